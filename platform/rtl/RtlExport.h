@@ -1,0 +1,3 @@
+#pragma once
+
+#define RTL_API __attribute__((visibility("default")))
