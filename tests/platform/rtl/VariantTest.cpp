@@ -154,6 +154,22 @@ TEST(Variant, ByReference)
     EXPECT_EQ(plain.AsInteger(), 4);
 }
 
+TEST(Variant, ReferenceLoopsRaiseInsteadOfRecursing)
+{
+    Variant self(1);
+    self = Variant::ByRef(self);
+    EXPECT_TRUE(self.IsByRef());
+    EXPECT_THROW(self.AsInteger(), EVariantTypeCastError);
+    EXPECT_THROW(self.AsString(), EVariantTypeCastError);
+
+    Variant holder = Variant::Array({1});
+    holder[0] = Variant::ByRef(holder); // an array holding itself
+    EXPECT_THROW(Variant::Compare(holder, holder), EVariantError);
+    EXPECT_THROW(holder.ToQVariant(), EVariantError);
+    Variant copy = holder; // copying does not follow references
+    EXPECT_EQ(copy.ArrayCount(), 1);
+}
+
 TEST(Variant, QVariantRoundTrip)
 {
     EXPECT_TRUE(Variant::FromQVariant(QVariant()).IsEmpty());
