@@ -9,8 +9,9 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlDriver>
 #include <QLocale>
+#include <QSqlDriver>
+#include <QSqlResult>
 #include <QVariant>
 #include <cmath>
 #include <sqlite3.h>
@@ -128,7 +129,8 @@ struct TADStatement::Impl
     // SQLite path
     sqlite3 *native = nullptr;
     sqlite3_stmt *stmt = nullptr;
-    bool sqlite = false;
+    bool sqlite = false;   // native SQLite cursor
+    bool isoDates = false; // date-times as ISO text
     bool prepared = false;
     std::vector<QVariant> values;
     bool refined = false;
@@ -212,7 +214,8 @@ void TADStatement::Prepare(const QString &sql)
     m_sql = sql;
     m_parsed = ParseSql(sql);
     d->values.assign(m_parsed.Names.size(), QVariant());
-    d->sqlite = conn.IsSQLite();
+    d->isoDates = conn.IsSQLite();
+    d->sqlite = d->isoDates && conn.Param(QStringLiteral("Cursor")).compare(u"Qt", Qt::CaseInsensitive) != 0;
     if (d->sqlite) {
         const QVariant h = conn.Database().driver()->handle();
         if (qstrcmp(h.typeName(), "sqlite3*") == 0)
@@ -280,7 +283,7 @@ void TADStatement::BindFloat(int index, double value)
 void TADStatement::BindDateTime(int index, rtl::TDateTime value)
 {
     checkIndex(index, ParamCount());
-    d->values[size_t(index)] = isoOrStamp(d->sqlite, value);
+    d->values[size_t(index)] = isoOrStamp(d->isoDates, value);
 }
 
 void TADStatement::BindText(int index, const QString &value)
@@ -413,11 +416,23 @@ void TADStatement::Open()
         return;
     }
     const QSqlRecord rec = d->query.record();
+    // QSQLITE tells only a handful of kinds: read the declared types from its statement.
+    sqlite3_stmt *declared = nullptr;
+    if (d->isoDates) {
+        const QVariant h = d->query.result()->handle();
+        if (qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+            declared = *static_cast<sqlite3_stmt *const *>(h.constData());
+    }
     m_columns.resize(size_t(rec.count()));
     for (int i = 0; i < rec.count(); ++i) {
         TColumnInfo &c = m_columns[size_t(i)];
         c.Name = rec.fieldName(i);
-        kindFromQt(rec.field(i), c);
+        if (declared) {
+            if (const char *decl = sqlite3_column_decltype(declared, i))
+                kindFromDeclared(QString::fromUtf8(decl), c);
+        } else {
+            kindFromQt(rec.field(i), c);
+        }
     }
     d->utf8.assign(m_columns.size(), QByteArray());
 }
