@@ -241,6 +241,42 @@ void TADStatement::Prepare(const QString &sql)
     d->prepared = true;
 }
 
+bool TADStatement::ReadOnly() const
+{
+    if (!d->prepared)
+        return false;
+    if (d->sqlite)
+        return sqlite3_stmt_readonly(d->stmt) != 0;
+    // Outside literals and comments (markers are already "?"), the first word and no INTO.
+    const QString text = m_parsed.Positional;
+    QString words;
+    QChar quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+            words += u' ';
+        } else if (c == u'-' && i + 1 < text.size() && text[i + 1] == u'-') {
+            while (i < text.size() && text[i] != u'\n')
+                ++i;
+            words += u' ';
+        } else if (c == u'/' && i + 1 < text.size() && text[i + 1] == u'*') {
+            const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? text.size() : end + 1;
+            words += u' ';
+        } else {
+            words += c.isLetterOrNumber() || c == u'_' ? c.toUpper() : QChar(u' ');
+        }
+    }
+    const QStringList list = words.split(u' ', Qt::SkipEmptyParts);
+    return !list.isEmpty() && list.first() == u"SELECT" && !list.contains(QStringLiteral("INTO"));
+}
+
 QString TADStatement::ParamName(int index) const
 {
     if (index < 0 || index >= ParamCount())

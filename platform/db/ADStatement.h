@@ -56,6 +56,10 @@ public:
     void Prepare(const QString &sql);
     const QString &SQL() const { return m_sql; }
 
+    // True when the prepared statement cannot change the database. SQLite asks the engine; for
+    // other drivers only a plain SELECT without INTO counts (a conservative reading of the text).
+    bool ReadOnly() const;
+
     int ParamCount() const { return int(m_parsed.Names.size()); }
     QString ParamName(int index) const;
     int ParamIndex(const QString &name) const;   // letter case ignored; -1 when absent

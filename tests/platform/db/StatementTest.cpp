@@ -113,6 +113,24 @@ TEST_P(StatementTest, StatementRunsAgainAfterTheConnectionReopened)
     EXPECT_EQ(sel.AsInt64(0), 3);
 }
 
+TEST_P(StatementTest, ReadOnlyTellsQueriesFromChanges)
+{
+    struct Case { QString sql; bool readOnly; };
+    const Case cases[] = {
+        {u"SELECT * FROM T WHERE F = 'INSERT INTO'"_s, true},
+        {u"  select I from T -- into\n"_s, true},
+        {u"INSERT INTO T (I) VALUES (1)"_s, false},
+        {u"UPDATE T SET I = 2"_s, false},
+        {u"DELETE FROM T"_s, false},
+        {u"CREATE TABLE U (A INTEGER)"_s, false},
+    };
+    for (const Case &c : cases) {
+        TADStatement st(conn);
+        st.Prepare(c.sql);
+        EXPECT_EQ(st.ReadOnly(), c.readOnly) << c.sql.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cursors, StatementTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "QtCursor" : "NativeCursor"; });
 
