@@ -12,40 +12,47 @@ const char16_t kHigh[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-} // namespace
-
-QString Windows1252ToQString(const QByteArray &bytes)
+char encodeOne(char16_t c)
 {
-    QString r(bytes.size(), Qt::Uninitialized);
-    QChar *out = r.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        out[i] = (b >= 0x80 && b <= 0x9F) ? QChar(kHigh[b - 0x80]) : QChar(char16_t(b));
-    }
-    return r;
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == c)
+            return char(0x80 + i);
+    return '?';
 }
 
-QByteArray QStringToWindows1252(const QString &text)
+} // namespace
+
+QString Windows1252ToQString(QByteArrayView bytes)
 {
-    QByteArray r;
-    r.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        char b = '?';
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            b = char(c);
-        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ++i; // one character, one '?'
-        } else {
-            for (int k = 0; k < 32; ++k)
-                if (kHigh[k] == c) {
-                    b = char(0x80 + k);
-                    break;
-                }
-        }
-        r += b;
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t *p = reinterpret_cast<char16_t *>(out.data());
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const unsigned char c = s[i];
+        p[i] = (c >= 0x80 && c < 0xA0) ? kHigh[c - 0x80] : char16_t(c);
     }
-    return r;
+    return out;
+}
+
+QByteArray QStringToWindows1252(QStringView text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *p = out.data();
+    const char16_t *s = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = s[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            // One character outside the code page: one '?'.
+            *p++ = '?';
+            ++i;
+            continue;
+        }
+        *p++ = c < 0x80 ? char(c) : encodeOne(c);
+    }
+    out.truncate(p - out.data());
+    return out;
 }
 
 } // namespace rtl
