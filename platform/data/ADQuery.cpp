@@ -160,32 +160,11 @@ int TADQuery::ApplyUpdates(int maxErrors)
         DatabaseError(QStringLiteral("ApplyUpdates requiere actualizaciones en caché (CachedUpdates)"));
     std::vector<size_t> sent;
     std::vector<int> rows;
-    auto &entries = m_log.Entries();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].RowState == TChangeLog::State::Pending) {
-            sent.push_back(i);
-            rows.push_back(entries[i].DataRow);
-        }
-    }
+    m_log.TakePending(sent, rows);
     if (rows.empty())
         return 0;
-    const TDataPacket packet = RowsPacket(rows);
-    const TApplyResult result = writer().InsertRows(packet, maxErrors);
-    const int count = int(rows.size());
-    const int processed = std::clamp(result.Processed, 0, count);
-    std::vector<const TApplyError *> failedAt(size_t(count), nullptr);
-    for (const TApplyError &e : result.Errors)
-        if (e.Row >= 0 && e.Row < count)
-            failedAt[size_t(e.Row)] = &e;
-    for (int k = 0; k < processed; ++k) {
-        TChangeLog::Entry &entry = entries[sent[size_t(k)]];
-        if (failedAt[size_t(k)]) {
-            entry.RowState = TChangeLog::State::Failed;
-            entry.Error = failedAt[size_t(k)]->Message;
-        } else {
-            entry.RowState = TChangeLog::State::Applied;
-        }
-    }
+    const TApplyResult result = writer().InsertRows(RowsPacket(rows), maxErrors);
+    m_log.RecordApply(sent, result);
     return result.Failed();
 }
 

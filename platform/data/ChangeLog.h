@@ -8,6 +8,8 @@
 
 namespace data {
 
+struct TApplyResult;
+
 // The inserted rows of a dataset that are not yet merged, each with where it stands:
 // Pending (never sent), Applied (written by an apply, kept until committed) or Failed (its
 // apply raised or was refused; kept, never sent again).
@@ -39,6 +41,14 @@ public:
                                        [state](const Entry &e) { return e.RowState == state; }),
                         m_entries.end());
     }
+
+    // The entries still to send (positions in Entries()) and their data rows, in log order.
+    void TakePending(std::vector<size_t> &entries, std::vector<int> &rows) const;
+    // Records how an apply of `sent` went: the rows it tried are Applied or Failed (with their
+    // message); rows it did not try stay Pending.
+    void RecordApply(const std::vector<size_t> &sent, const TApplyResult &result);
+    // Marks every sent entry Failed: the whole call raised.
+    void MarkFailed(const std::vector<size_t> &sent, const QString &error);
 
 private:
     std::vector<Entry> m_entries;

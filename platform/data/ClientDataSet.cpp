@@ -122,15 +122,9 @@ int TClientDataSet::ApplyUpdates(int maxErrors)
 {
     CheckActive();
     CheckBrowseMode();
-    std::vector<size_t> sentEntries;
+    std::vector<size_t> sent;
     std::vector<int> rows;
-    auto &entries = m_log.Entries();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].RowState == TChangeLog::State::Pending) {
-            sentEntries.push_back(i);
-            rows.push_back(entries[i].DataRow);
-        }
-    }
+    m_log.TakePending(sent, rows);
     if (rows.empty())
         return 0;
     const TDataPacket packet = RowsPacket(rows);
@@ -138,36 +132,13 @@ int TClientDataSet::ApplyUpdates(int maxErrors)
     try {
         result = DoApplyInserts(packet, maxErrors);
     } catch (const rtl::Exception &e) {
-        for (size_t i : sentEntries) {
-            entries[i].RowState = TChangeLog::State::Failed;
-            entries[i].Error = e.Message();
-        }
+        m_log.MarkFailed(sent, e.Message());
         throw;
     } catch (...) {
-        for (size_t i : sentEntries)
-            entries[i].RowState = TChangeLog::State::Failed;
+        m_log.MarkFailed(sent, QString());
         throw;
     }
-    const int count = int(rows.size());
-    int processed = std::clamp(result.Processed, 0, count);
-    if (result.Errors.empty())
-        processed = count; // nothing stopped the provider
-    std::vector<const TApplyError *> failedAt(size_t(count), nullptr);
-    for (const TApplyError &e : result.Errors) {
-        if (e.Row >= 0 && e.Row < count) {
-            failedAt[size_t(e.Row)] = &e;
-            processed = std::max(processed, e.Row + 1);
-        }
-    }
-    for (int k = 0; k < processed; ++k) {
-        TChangeLog::Entry &entry = entries[sentEntries[size_t(k)]];
-        if (failedAt[size_t(k)]) {
-            entry.RowState = TChangeLog::State::Failed;
-            entry.Error = failedAt[size_t(k)]->Message;
-        } else {
-            entry.RowState = TChangeLog::State::Applied;
-        }
-    }
+    m_log.RecordApply(sent, result);
     // Written rows are merged into the data.
     m_log.RemoveIn(TChangeLog::State::Applied);
     const int failures = result.Failed();
