@@ -325,6 +325,9 @@ TEST_F(ProvidersTest, LookupProviderRunsOnlyReadingStatements)
     ASSERT_EQ(users.RowCount(), 1);
     EXPECT_TRUE(users.IsNull(0, 1));
 
+    // Describing the schema is reading.
+    EXPECT_EQ(temporal.GetRecords(u"PRAGMA table_info(GN_EMPRE)"_s, {}).RowCount(), 9);
+
     // Still usable.
     EXPECT_EQ(temporal.GetRecords(u"SELECT COUNT(*) FROM GN_EMPRE"_s, {}).AsInt(0, 0), 2);
 }
