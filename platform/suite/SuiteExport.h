@@ -1,0 +1,3 @@
+#pragma once
+
+#define SUITE_API __attribute__((visibility("default")))
