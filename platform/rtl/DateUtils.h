@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RtlExport.h"
 
+#include <QDateTime>
 #include <cstdint>
 
 namespace rtl {
@@ -34,6 +35,10 @@ RTL_API TDateTime Time();
 RTL_API int DayOfWeek(TDateTime value);
 // Whole days between the two values, absolute; a partial day does not count.
 RTL_API int DaysBetween(TDateTime a, TDateTime b);
+// Local date-time without time zone conversion; an invalid QDateTime is 0, a year outside
+// 1..9999 raises EConvertError, and a value outside the calendar gives an invalid QDateTime.
+RTL_API TDateTime QDateTimeToDateTime(const QDateTime &value);
+RTL_API QDateTime DateTimeToQDateTime(TDateTime value);
 // Date and time parts of a value.
 RTL_API TDateTime DateOf(TDateTime value);
 RTL_API TDateTime TimeOf(TDateTime value);

@@ -125,8 +125,13 @@ Variant Variant::FromDate(TDateTime d)
 Variant Variant::FromCurrency(double d)
 {
     Variant v;
+    // Extended precision keeps the whole currency range exact; halves to even, as the
+    // original run time stores a currency.
+    const long double scaled = std::nearbyint((long double)d * 10000.0L);
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9223372036854775808.0L)
+        throw EVariantOverflowError(QStringLiteral("El valor está fuera del rango de la moneda"));
     v.m_type = varCurrency;
-    v.m_u.i64 = int64_t(std::llround(d * 10000.0));
+    v.m_u.i64 = int64_t(scaled);
     return v;
 }
 
@@ -314,7 +319,12 @@ int64_t Variant::AsInt64() const
 
 int32_t Variant::AsInteger() const
 {
-    int64_t i = AsInt64();
+    int64_t i;
+    try {
+        i = AsInt64();
+    } catch (const EVariantTypeCastError &) {
+        castError(varInteger); // name the kind asked for
+    }
     if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
         throw EVariantOverflowError(QStringLiteral("Desbordamiento al convertir el valor %1 al tipo (Integer)").arg(i));
     return int32_t(i);
@@ -591,6 +601,12 @@ Variant Variant::FromQVariant(const QVariant &q)
         return Array(std::move(items));
     }
     case QMetaType::Nullptr: return Null();
+    case QMetaType::QDateTime: return FromDate(QDateTimeToDateTime(q.toDateTime()));
+    case QMetaType::QDate: return FromDate(QDateTimeToDateTime(QDateTime(q.toDate(), QTime(0, 0), Qt::UTC)));
+    case QMetaType::QTime: {
+        const QTime t = q.toTime();
+        return FromDate(EncodeTime(Word(t.hour()), Word(t.minute()), Word(t.second()), Word(t.msec())));
+    }
     default:
         return Variant(q.toString());
     }

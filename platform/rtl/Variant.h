@@ -74,7 +74,7 @@ public:
 
     static Variant Null();
     static Variant FromDate(TDateTime v);
-    static Variant FromCurrency(double v);          // kept as a count of ten-thousandths
+    static Variant FromCurrency(double v);          // kept as a count of ten-thousandths (halves to even)
     static Variant FromDecimal(double v);
     static Variant FromOleStr(const QString &v);    // varOleStr
     static Variant FromAnsiString(const QString &v); // varString: the text is kept as given
