@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QPointer>
+#include <QVariant>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -85,10 +86,13 @@ public:
     QString AsText(int column) const;
     QByteArray AsBytes(int column) const;
     rtl::Variant Value(int column) const;        // Null for NULL
+    // The driver's own value of a cell (an invalid or null QVariant for NULL), for bulk readers.
+    QVariant QtValue(int column) const;
 
     TADConnection &Connection() const;
 
 private:
+    void run();
     struct Impl;
     std::unique_ptr<Impl> d;
     QPointer<TADConnection> m_connection;
