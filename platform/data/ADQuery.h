@@ -3,14 +3,13 @@
 #include "platform/data/ChangeLog.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Params.h"
+#include "platform/db/ADConnection.h"
 #include "platform/rtl/StringList.h"
 
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
-
-namespace db { class TADConnection; }
 
 namespace data {
 
@@ -34,7 +33,8 @@ class TTableWriter;
 // failures exceed it; the untried rows stay pending. CancelUpdates drops the logged rows from
 // the dataset (rows already written stay in the database) and clears the log.
 //
-// Auto-increment fields (TAutoIncField) are left to the database unless made writable.
+// Only inserts reach the database: Edit and Post of a row that is not a pending insert are
+// refused. Auto-increment fields (TAutoIncField) are left to the database unless made writable.
 class DATA_API TADQuery : public TDataSet
 {
     Q_OBJECT

@@ -32,7 +32,9 @@ namespace data {
 //  - rows the provider did not try (maxErrors reached) stay pending for the next apply.
 // So one bad row is reported once, never fails the rows after it, and never keeps a good row
 // from its table. The rows stay visible in the dataset in every case. ChangeCount counts the
-// pending and failed rows. Edits of stored rows change them in memory only.
+// pending and failed rows. Edit and Post of a row that is not a pending insert are refused on
+// a dataset that came from a provider (the provider writes inserts only); an in-memory table
+// (CreateDataSet, XML) edits its rows freely.
 //
 // Close drops the rows and the change log.
 class DATA_API TClientDataSet : public TDataSet
@@ -86,6 +88,7 @@ protected:
 
     TDataPacket InternalOpen() override;
     void InternalClose() override;
+    void InternalPost(const TDataPacket &row, bool inserting) override;
     void InternalAfterPost(int dataRow, bool inserted) override;
 
 private:
@@ -99,6 +102,7 @@ private:
     TChangeLog m_log;
     TDataPacket m_pending;
     bool m_hasPending = false;
+    bool m_fromProvider = false;
 };
 
 } // namespace data

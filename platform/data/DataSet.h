@@ -31,8 +31,9 @@ using TDataSetNotifyEvent = std::function<void(class TDataSet *dataSet)>;
 // the filter), IsEmpty. Next on the last row sets Eof and stays there; Prior on the first sets
 // Bof. Open positions on the first row.
 //
-// Editing: Insert starts a new row before the current one, Append one at the end, Edit changes
-// the current row (on an empty dataset Edit appends). OnNewRecord runs when a row starts; an
+// Editing: Insert and Append start a new row; once posted it is the last row (rows keep the
+// order in which they were added) and the current one. Edit changes the current row (on an
+// empty dataset Edit appends). OnNewRecord runs when a row starts; an
 // error it raises cancels the new row and reaches the caller. Post runs BeforePost, checks the
 // required fields (not auto-generated ones), hands the row to the subclass (InternalPost) and
 // stores it. Cancel drops the changes. Navigating, Locate and Close while editing post first
@@ -48,7 +49,7 @@ using TDataSetNotifyEvent = std::function<void(class TDataSet *dataSet)>;
 // Filter: "column op literal" conditions joined by AND (letter case ignored), op one of = <> <
 // > <= >=, the literal a number or a quoted text ('...', '' for a quote); active while Filtered
 // is true. A null value passes no condition. Rows that fail the filter are invisible to
-// navigation, RecordCount and Locate; an inserted row is kept even when it fails the filter.
+// navigation, RecordCount and Locate, also a posted row that fails it.
 // A filter text that cannot be read raises rtl::EDatabaseError when it is applied.
 //
 // Locate(fields "a;b", values, options): from the first visible row, the first row whose key
@@ -174,7 +175,6 @@ private:
     void parseFilter() const;
     void startRow(bool append);
     void dropEditRow();
-    void setCurrent(int viewIndex);
     void checkEditing() const;
     const TDataPacket *activeBuffer(int &row) const;
     void fieldChanged(TField *field);
@@ -193,7 +193,6 @@ private:
     TDataPacket m_buffer;              // the insert/edit row (row 0)
     bool m_postFailed = false;
     bool m_everPosted = false;         // a Post was attempted on the current edit row
-    int m_insertAt = -1;               // view position the new row goes before (-1: end)
 
     QList<TField *> m_fields;          // in order
     bool m_dynamicFields = false;
