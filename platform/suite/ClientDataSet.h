@@ -1,14 +1,13 @@
 #pragma once
 
 #include "platform/data/ClientDataSet.h"
+#include "platform/suite/CustomRemoteServer.h"
 #include "platform/suite/SuiteExport.h"
 
 #include <QPointer>
 #include <QString>
 
 namespace suite {
-
-class TCustomRemoteServer;
 
 // The suite's client dataset: a client dataset whose provider is the named provider
 // (ProviderName) of the application server reached through RemoteServer. Open sends
