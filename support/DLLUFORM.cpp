@@ -377,7 +377,9 @@ bool EjecutarCaptura(suite::TCustomRemoteServer *RemoteServer, const rtl::TStrin
         result = true;
     if (gBoDobleClic)
         result = true;
-    if (dlg.FValores->Count() > 0) {
+    // Only an accepted lookup hands values back: a cancel after a double click that failed
+    // on a bad name leaves the caller's values as they were.
+    if (result && dlg.FValores->Count() > 0) {
         Valores.Clear();
         Valores.AddStrings(*dlg.FValores);
     }
