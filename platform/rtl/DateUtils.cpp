@@ -175,7 +175,10 @@ int DayOfWeek(TDateTime value)
 int DaysBetween(TDateTime a, TDateTime b)
 {
     // A half millisecond of slack so that values one whole day apart but for rounding count.
-    return int(std::trunc(std::fabs(a - b) + 0.5 / MSecsPerDay));
+    const double days = std::trunc(std::fabs(a - b) + 0.5 / MSecsPerDay);
+    if (!(days < 2147483647.0)) // beyond any calendar span, or not a number
+        return std::isnan(days) ? 0 : 2147483647;
+    return int(days);
 }
 
 TDateTime QDateTimeToDateTime(const QDateTime &value)

@@ -33,7 +33,7 @@ RTL_API TDateTime Date();
 RTL_API TDateTime Time();
 // 1 = Sunday .. 7 = Saturday.
 RTL_API int DayOfWeek(TDateTime value);
-// Whole days between the two values, absolute; a partial day does not count.
+// Whole days between the two values, absolute; a partial day does not count. NaN gives 0.
 RTL_API int DaysBetween(TDateTime a, TDateTime b);
 // Local date-time without time zone conversion; an invalid QDateTime is 0, a year outside
 // 1..9999 raises EConvertError, and a value outside the calendar gives an invalid QDateTime.

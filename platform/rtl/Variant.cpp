@@ -31,6 +31,24 @@ double roundEven(double v)
     return std::nearbyint(v); // default rounding mode: to nearest, ties to even
 }
 
+// Arrays may hold references back to themselves; walking them stops at this depth.
+thread_local int tDepth = 0;
+constexpr int kMaxDepth = 64;
+
+struct DepthGuard
+{
+    DepthGuard()
+    {
+        if (++tDepth > kMaxDepth) {
+            --tDepth;
+            throw EVariantError(QStringLiteral("Matriz de variants anidada en exceso o que se contiene a sí misma"));
+        }
+    }
+    ~DepthGuard() { --tDepth; }
+    DepthGuard(const DepthGuard &) = delete;
+    DepthGuard &operator=(const DepthGuard &) = delete;
+};
+
 } // namespace
 
 Variant::Variant() = default;
@@ -179,14 +197,21 @@ Variant Variant::ByRef(Variant &target)
     return v;
 }
 
+// A reference made by ByRef points at a plain variant, but that variant may later be given a
+// reference itself (even to itself); the chain is followed a bounded number of steps, and a
+// cycle ends on a reference that no conversion accepts.
 const Variant &Variant::Deref() const
 {
-    return (m_type & varByRef) ? *m_u.ref : *this;
+    const Variant *v = this;
+    for (int i = 0; i < 8 && (v->m_type & varByRef); ++i)
+        v = v->m_u.ref;
+    return *v;
 }
 
 Variant &Variant::Deref()
 {
-    return (m_type & varByRef) ? *m_u.ref : *this;
+    const Variant &c = *this;
+    return const_cast<Variant &>(c.Deref());
 }
 
 void Variant::Assign(const Variant &value)
@@ -200,7 +225,7 @@ void Variant::Assign(const Variant &value)
 uint16_t Variant::VarType() const
 {
     if (m_type & varByRef)
-        return uint16_t(m_u.ref->VarType() | varByRef);
+        return uint16_t((Deref().m_type & ~varByRef) | varByRef);
     return m_type;
 }
 
@@ -499,6 +524,7 @@ Variant::Order Variant::Compare(const Variant &ra, const Variant &rb)
     const Variant &b = rb.Deref();
     const bool aArr = a.m_type & varArray, bArr = b.m_type & varArray;
     if (aArr || bArr) {
+        const DepthGuard guard;
         if (!(aArr && bArr) || a.m_arr->size() != b.m_arr->size())
             return Order::NotEqual;
         for (size_t i = 0; i < a.m_arr->size(); ++i)
@@ -511,7 +537,7 @@ Variant::Order Variant::Compare(const Variant &ra, const Variant &rb)
         if (ka == kb) return Order::Equal;
         return ka == varNull ? Order::Less : Order::Greater;
     }
-    auto cmpNum = [](double x, double y) {
+    auto cmpNum = [](long double x, long double y) {
         if (x < y) return Order::Less;
         if (x > y) return Order::Greater;
         if (x == y) return Order::Equal;
@@ -550,13 +576,24 @@ Variant::Order Variant::Compare(const Variant &ra, const Variant &rb)
         return a.m_u.u64 < b.m_u.u64 ? Order::Less : (a.m_u.u64 > b.m_u.u64 ? Order::Greater : Order::Equal);
     if (ka == varCurrency && kb == varCurrency)
         return a.m_u.i64 < b.m_u.i64 ? Order::Less : (a.m_u.i64 > b.m_u.i64 ? Order::Greater : Order::Equal);
-    return cmpNum(a.AsDouble(), b.AsDouble());
+    // Extended precision holds every 64-bit integer exactly, so mixed kinds compare by value.
+    auto exact = [](const Variant &v) -> long double {
+        if (isIntKind(v.m_type) || v.m_type == varBoolean || v.m_type == varEmpty)
+            return (long double)v.AsInt64();
+        if (v.m_type == varUInt64)
+            return (long double)v.m_u.u64;
+        if (v.m_type == varCurrency)
+            return (long double)v.m_u.i64 / 10000.0L;
+        return v.AsDouble();
+    };
+    return cmpNum(exact(a), exact(b));
 }
 
 QVariant Variant::ToQVariant() const
 {
     const Variant &v = Deref();
     if (v.m_type & varArray) {
+        const DepthGuard guard;
         QVariantList list;
         for (const Variant &e : *v.m_arr)
             list.append(e.ToQVariant());

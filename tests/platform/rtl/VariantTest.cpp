@@ -22,6 +22,8 @@ TEST(Variant, ComparisonTable)
         {Variant(-1), Variant(1u), O::Less},
         {Variant(true), Variant(-1), O::Equal},
         {Variant::FromDate(2.5), Variant(2.5), O::Equal},
+        {Variant(9007199254740993LL), Variant(9007199254740992.0), O::Greater}, // beyond double
+        {Variant(18446744073709551615ULL), Variant(-1LL), O::Greater},
         // Texts, letter case counting.
         {Variant(u"abc"_s), Variant(u"abc"_s), O::Equal},
         {Variant(u"abc"_s), Variant(u"ABC"_s), O::Greater},
@@ -152,6 +154,22 @@ TEST(Variant, ByReference)
     Variant plain(3);
     plain.Assign(Variant(4)); // not by reference: stores in itself
     EXPECT_EQ(plain.AsInteger(), 4);
+}
+
+TEST(Variant, ReferenceLoopsRaiseInsteadOfRecursing)
+{
+    Variant self(1);
+    self = Variant::ByRef(self);
+    EXPECT_TRUE(self.IsByRef());
+    EXPECT_THROW(self.AsInteger(), EVariantTypeCastError);
+    EXPECT_THROW(self.AsString(), EVariantTypeCastError);
+
+    Variant holder = Variant::Array({1});
+    holder[0] = Variant::ByRef(holder); // an array holding itself
+    EXPECT_THROW(Variant::Compare(holder, holder), EVariantError);
+    EXPECT_THROW(holder.ToQVariant(), EVariantError);
+    Variant copy = holder; // copying does not follow references
+    EXPECT_EQ(copy.ArrayCount(), 1);
 }
 
 TEST(Variant, QVariantRoundTrip)
