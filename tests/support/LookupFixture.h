@@ -2,7 +2,7 @@
 
 #include "tests/platform/suite/DemoServer.h"
 
-#include "platform/data/ClientDataSet.h"
+#include "platform/suite/ClientDataSet.h"
 #include "platform/data/Field.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/suite/NorviaDBgrid.h"
@@ -34,7 +34,6 @@ protected:
     {
         demo = std::make_unique<DemoServer>(m_setup);
         support::Captura = new support::TCaptura(nullptr);
-        support::Captura->CdsTmp->SetProvider(&demo->Temporal());
         ui::MessageBoxService::SetResponder([this](const ui::MessageRequest &r) {
             Messages.append(r.Text);
             // The structure-only open runs with its "1=0" condition; the open at show without.
@@ -44,6 +43,8 @@ protected:
         });
         ui::ModalHook::Set([this](ui::TForm &form) { Dispatch(form); });
         Button = std::make_unique<suite::TVPField>(nullptr, QStringLiteral("VPFEscOrig"));
+        Button->SetDataBaseName(QStringLiteral("DBNorvia"));
+        Button->SetRemoteServer(&demo->Connection());
     }
 
     void TearDown() override

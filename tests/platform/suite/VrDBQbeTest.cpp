@@ -1,6 +1,6 @@
 #include "DemoServer.h"
 
-#include "platform/data/ClientDataSet.h"
+#include "platform/suite/ClientDataSet.h"
 #include "platform/data/Field.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
@@ -32,7 +32,8 @@ struct QbeFixture : ::testing::Test
     void SetUp() override
     {
         ds.SetName(u"CdsTmp"_s);
-        ds.SetProvider(&demo.Temporal());
+        ds.SetRemoteServer(&demo.Connection());
+        ds.SetProviderName(u"DtsPTemporal"_s);
         qbe.SetDataset(&ds);
         ui::MessageBoxService::SetResponder([this](const ui::MessageRequest &r) {
             messages.append(r.Text);
@@ -71,7 +72,7 @@ struct QbeFixture : ::testing::Test
     }
 
     DemoServer demo;
-    data::TClientDataSet ds;
+    suite::SClientDataSet ds;
     suite::TVrDBQbe qbe;
     QStringList messages;
 };
