@@ -143,6 +143,9 @@ TEST_F(LookupTest, WhereScanPicksTheStructureCondition)
         {{u"SELECT X.COD_EMPR, X.NOM_EMPR"_s, u"  FROM (SELECT COD_EMPR, NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR > 0) X"_s},
          " AND 1=0", 1},
         {{u"SELECT COD_EMPR AS NOWHERE_COD, NOM_EMPR FROM GN_EMPRE"_s}, " AND 1=0", 1},
+        {{u"SELECT COD_EMPR, NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 1"_s,
+          u"UNION SELECT COD_EMPR, NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 2"_s, u"ORDER BY 1"_s},
+         " AND 1=0", 1},
     };
     for (const Case &c : cases) {
         Shown = 0;
@@ -166,7 +169,7 @@ TEST_F(LookupTest, WhereScanPicksTheStructureCondition)
         EXPECT_EQ(fields, 2);
         EXPECT_FALSE(aceptar);
     }
-    EXPECT_EQ(QbeShown, 4);
+    EXPECT_EQ(QbeShown, 5);
     EXPECT_TRUE(Messages.isEmpty()) << S(Messages.join(u"|"_s));
 }
 

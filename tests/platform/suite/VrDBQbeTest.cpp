@@ -188,3 +188,16 @@ TEST_F(QbeFixture, DialogRefusesAnUnconvertibleValue)
     // The example stays for the next click.
     EXPECT_EQ(qbe.LineasEjemplo().at(0).Valor.toStdString(), "2");
 }
+
+TEST_F(QbeFixture, CompoundQueryIsNarrowedAsAWhole)
+{
+    Prepare(u"SELECT COD_EMPR, NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 1\r\n"
+            u"UNION SELECT COD_EMPR, NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 2\r\nORDER BY 1\r\n"_s,
+            true);
+    EXPECT_EQ(ds.FieldCount(), 2);
+    qbe.EjecutarEjemplo(With(u"NOM_EMPR"_s, suite::TQbeEjemplo::ComienzaCon(), u"distribuidora"_s));
+    ASSERT_EQ(ds.RecordCount(), 1);
+    EXPECT_EQ(ds.FieldByName(u"COD_EMPR"_s)->AsInteger(), 2);
+    qbe.Vquery(QString());
+    EXPECT_EQ(ds.RecordCount(), 2);
+}
