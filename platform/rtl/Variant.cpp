@@ -451,20 +451,33 @@ QString Variant::AsString() const
     }
 }
 
+namespace {
+
+// Values outside the target kind raise instead of wrapping.
+int64_t inRange(int64_t value, int64_t low, int64_t high, uint16_t kind)
+{
+    if (value < low || value > high)
+        throw EVariantOverflowError(QStringLiteral("Desbordamiento al convertir el valor %1 al tipo %2")
+                                        .arg(value).arg(Variant::KindName(kind)));
+    return value;
+}
+
+} // namespace
+
 Variant Variant::FromKind(uint16_t kind, const Variant &value)
 {
     const Variant &v = value.Deref();
     switch (kind & varTypeMask) {
     case varEmpty: return Variant();
     case varNull: return Null();
-    case varSmallint: return Variant(short(v.AsInteger()));
+    case varSmallint: return Variant(short(inRange(v.AsInt64(), -32768, 32767, kind)));
     case varInteger: return Variant(v.AsInteger());
-    case varShortInt: return Variant((signed char)(v.AsInteger()));
-    case varByte: return Variant((unsigned char)(v.AsInteger()));
-    case varWord: return Variant((unsigned short)(v.AsInteger()));
-    case varLongWord: return Variant((unsigned int)(v.AsInt64()));
+    case varShortInt: return Variant((signed char)(inRange(v.AsInt64(), -128, 127, kind)));
+    case varByte: return Variant((unsigned char)(inRange(v.AsInt64(), 0, 255, kind)));
+    case varWord: return Variant((unsigned short)(inRange(v.AsInt64(), 0, 65535, kind)));
+    case varLongWord: return Variant((unsigned int)(inRange(v.AsInt64(), 0, 4294967295LL, kind)));
     case varInt64: return Variant((long long)v.AsInt64());
-    case varUInt64: return Variant((unsigned long long)v.AsInt64());
+    case varUInt64: return Variant((unsigned long long)inRange(v.AsInt64(), 0, std::numeric_limits<int64_t>::max(), kind));
     case varSingle: return Variant(float(v.AsDouble()));
     case varDouble: return Variant(v.AsDouble());
     case varCurrency: return FromCurrency(v.AsDouble());

@@ -187,3 +187,11 @@ TEST(Variant, QVariantRoundTrip)
     EXPECT_EQ(list.ToQVariant().toList().size(), 2);
     EXPECT_EQ(Variant(7).ToQVariant().toInt(), 7);
 }
+
+TEST(VariantFromKind, OutOfRangeRaisesInsteadOfWrapping)
+{
+    EXPECT_THROW(rtl::Variant::FromKind(rtl::varSmallint, rtl::Variant(99999)), rtl::EVariantOverflowError);
+    EXPECT_THROW(rtl::Variant::FromKind(rtl::varByte, rtl::Variant(-1)), rtl::EVariantOverflowError);
+    EXPECT_EQ(rtl::Variant::FromKind(rtl::varSmallint, rtl::Variant(-32768)).AsInteger(), -32768);
+    EXPECT_EQ(rtl::Variant::FromKind(rtl::varWord, rtl::Variant(65535)).AsInteger(), 65535);
+}
