@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/ui/Control.h"
+#include "platform/ui/UiExport.h"
+#include "platform/ui/UiTypes.h"
+
+#include <QLabel>
+
+namespace ui {
+
+// Static text. AutoSize (the default) fits the width and height to the caption; Transparent
+// (the default) lets the parent show through. The caption is plain text.
+class UI_API TLabel : public TControl<QLabel>
+{
+    Q_OBJECT
+public:
+    explicit TLabel(QWidget *parent = nullptr, const QString &name = QString());
+
+    QString Caption() const { return text(); }
+    void SetCaption(const QString &caption);
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool autoSize);
+    TAlignment Alignment() const { return m_alignment; }
+    void SetAlignment(TAlignment alignment);
+    bool Transparent() const { return m_transparent; }
+    void SetTransparent(bool transparent);
+    void SetColor(TColor color); // also makes the label opaque
+
+signals:
+    void OnClick(QObject *Sender);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void FitToCaption();
+
+    bool m_autoSize = true;
+    bool m_transparent = true;
+    TAlignment m_alignment = taLeftJustify;
+};
+
+} // namespace ui

@@ -1,0 +1,3 @@
+#pragma once
+
+#define UI_API __attribute__((visibility("default")))
