@@ -1,0 +1,987 @@
+#include "schema/DemoData.h"
+
+#include "schema/DemoRandom.h"
+#include "schema/PasswordFile.h"
+#include "schema/Schema.h"
+
+#include <QAtomicInt>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace schema {
+
+namespace {
+
+// Raised inside the generator and turned into DemoResult::error.
+struct DemoFailure {
+    QString message;
+};
+
+QString Ts(const QDateTime& value)
+{
+    return value.toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s);
+}
+
+QString Ts(const QDate& value)
+{
+    return Ts(QDateTime(value, QTime(0, 0)));
+}
+
+double RoundTo(double value, double step)
+{
+    return std::round(value / step) * step;
+}
+
+// One prepared INSERT reused for every row of a table; columns not set in a row are NULL.
+class Inserter {
+public:
+    Inserter(QSqlDatabase& db, const QString& table, const QStringList& columns)
+        : table_(table), columns_(columns), query_(db)
+    {
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i) {
+            index_.insert(columns.at(i), i);
+            marks.append(u"?"_s);
+        }
+        values_.resize(columns.size());
+        const QString sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, columns.join(u", "_s), marks.join(u", "_s));
+        if (!query_.prepare(sql))
+            throw DemoFailure{u"%1: %2"_s.arg(table, query_.lastError().text())};
+    }
+
+    Inserter& Set(const QString& column, const QVariant& value)
+    {
+        const auto it = index_.constFind(column);
+        if (it == index_.constEnd())
+            throw DemoFailure{u"%1: columna desconocida %2"_s.arg(table_, column)};
+        values_[*it] = value;
+        return *this;
+    }
+
+    void Insert()
+    {
+        for (int i = 0; i < columns_.size(); ++i) {
+            query_.bindValue(i, values_.at(i));
+            values_[i] = QVariant();
+        }
+        if (!query_.exec())
+            throw DemoFailure{u"%1: %2"_s.arg(table_, query_.lastError().text())};
+    }
+
+private:
+    QString table_;
+    QStringList columns_;
+    QHash<QString, int> index_;
+    QList<QVariant> values_;
+    QSqlQuery query_;
+};
+
+QStringList Columns(const char16_t* list)
+{
+    return QString::fromUtf16(list).split(u',', Qt::SkipEmptyParts).replaceInStrings(u" "_s, QString());
+}
+
+void Exec(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw DemoFailure{u"%1: %2"_s.arg(sql, query.lastError().text())};
+}
+
+// A small 24-bit BMP logo: a colour field with a darker band and a light diamond.
+QByteArray MakeLogo(int red, int green, int blue)
+{
+    const int width = 120;
+    const int height = 60;
+    const int stride = (width * 3 + 3) & ~3;
+    const int imageSize = stride * height;
+    QByteArray bmp(54 + imageSize, '\0');
+    auto put16 = [&bmp](int at, int v) {
+        bmp[at] = char(v & 0xFF);
+        bmp[at + 1] = char((v >> 8) & 0xFF);
+    };
+    auto put32 = [&bmp](int at, int v) {
+        for (int k = 0; k < 4; ++k)
+            bmp[at + k] = char((v >> (8 * k)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, bmp.size());
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);  // positive: rows stored bottom-up
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, imageSize);
+    put32(38, 2835);
+    put32(42, 2835);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int r = red, g = green, b = blue;
+            const bool band = y < height / 5;
+            const bool diamond = std::abs(x - width / 2) + std::abs(y - height / 2 - 4) < 18;
+            const bool border = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
+            if (band || border) {
+                r /= 2, g /= 2, b /= 2;
+            } else if (diamond) {
+                r = 250, g = 245, b = 230;
+            }
+            const int at = 54 + y * stride + x * 3;
+            bmp[at] = char(b);
+            bmp[at + 1] = char(g);
+            bmp[at + 2] = char(r);
+        }
+    }
+    return bmp;
+}
+
+// ---------------------------------------------------------------------------------------
+// Catalogues
+
+struct Company {
+    int code;
+    const char16_t* initials;
+    const char16_t* name;
+    double nit;
+    int red, green, blue;
+    qint64 firstEmployeeCode;
+};
+
+const Company kCompanies[] = {
+    {1, u"CAFANDINA", u"Compañía Andina de Cafés Especiales S.A.S.", 900123456, 120, 72, 40, 1012000000},
+    {2, u"DILOCARIBE", u"Distribuidora Logística del Caribe S.A.", 800987654, 20, 96, 140, 1045000000},
+};
+
+struct Scenario {
+    int company;
+    int year;
+    int sequence;
+    double minimumWageRaise;  // POR_AMIN
+    double raise;             // POR_AUME of the other salaries
+    int raiseMonth;           // MES_AUME
+    double exchangeRate;      // TAS_CONV
+    bool partial;
+};
+
+const Scenario kScenarios[] = {
+    {1, 2025, 1, 9.54, 7.0, 1, 4150.0, false},
+    {1, 2025, 2, 9.54, 5.5, 3, 4150.0, false},
+    {1, 2026, 1, 7.00, 5.0, 1, 4300.0, false},
+    {2, 2025, 1, 9.54, 6.5, 1, 4150.0, false},
+    {2, 2026, 1, 7.00, 5.2, 1, 4300.0, true},
+};
+
+struct Position {
+    const char16_t* code;  // COD_CARG, six characters
+    double salary2024;     // monthly base salary at the 2024 level
+    const char16_t* kind;  // TIP_CARG
+    int grade;
+    bool direct;           // TIP_MANO 'D'
+    bool overtime;
+    bool food;
+    bool commission;
+    bool otherRaise;       // a second raise in July
+    const char16_t* promotesTo;
+};
+
+enum PositionIndex { Ger, Dir, Jef, Ana, Tec, Aux, Ope, Ven, Con, Sec };
+
+const Position kPositions[] = {
+    {u"GER001", 19500000, u"DIR", 1, false, false, false, false, false, nullptr},
+    {u"DIR010", 11800000, u"DIR", 2, false, false, false, false, false, nullptr},
+    {u"JEF020", 6900000, u"ADM", 3, false, false, false, false, false, u"DIR010"},
+    {u"ANA030", 3950000, u"ADM", 4, false, false, false, false, false, u"JEF020"},
+    {u"TEC040", 2650000, u"OPE", 5, true, true, false, false, true, u"JEF020"},
+    {u"AUX050", 1750000, u"ADM", 6, false, false, false, false, false, u"ANA030"},
+    {u"OPE060", 1300000, u"OPE", 7, true, true, true, false, true, u"TEC040"},
+    {u"VEN070", 1950000, u"COM", 6, false, false, false, true, false, nullptr},
+    {u"CON080", 1600000, u"OPE", 7, true, true, true, false, false, nullptr},
+    {u"SEC090", 1850000, u"ADM", 6, false, false, false, false, false, u"AUX050"},
+};
+
+// Shares of the staff below the directors, in percent, for Jef..Sec.
+const int kPositionWeights[] = {8, 18, 14, 14, 22, 14, 5, 5};
+
+struct Concept {
+    int code;
+    const char16_t* cls;  // VAL_CLAS
+    bool monthly;         // PRE_MESE: budgeted month by month per position
+    const char16_t* tipClas;
+};
+
+enum ConceptCode {
+    Sueldo = 1, Transporte = 5, HorasExtra = 10, Comisiones = 20, Alimentacion = 25,
+    Prima = 30, Cesantias = 40, Intereses = 45, Vacaciones = 50
+};
+
+const Concept kConcepts[] = {
+    {Sueldo, u"SUELDO", true, u"V"},      {Transporte, u"AUXTRA", true, u"V"},
+    {HorasExtra, u"HOREXT", true, u"C"},  {Comisiones, u"COMISI", true, u"V"},
+    {Alimentacion, u"AUXALI", true, u"V"}, {Prima, u"PRIMAS", false, u"V"},
+    {Cesantias, u"CESANT", true, u"V"},   {Intereses, u"INTCES", true, u"V"},
+    {Vacaciones, u"VACACI", true, u"V"},
+};
+
+const Concept& ConceptOf(int code)
+{
+    for (const Concept& c : kConcepts)
+        if (c.code == code)
+            return c;
+    return kConcepts[0];
+}
+
+double MinimumWage(int year)
+{
+    switch (year) {
+    case 2024: return 1300000;
+    case 2025: return 1423500;
+    case 2026: return 1523100;
+    default: return RoundTo(1523100 * std::pow(1.05, year - 2026), 100);
+    }
+}
+
+double TransportAid(int year)
+{
+    switch (year) {
+    case 2024: return 162000;
+    case 2025: return 200000;
+    case 2026: return 214000;
+    default: return RoundTo(214000 * std::pow(1.05, year - 2026), 100);
+    }
+}
+
+double FoodAid(int year)
+{
+    return RoundTo(150000 * std::pow(1.066, year - 2025), 1000);
+}
+
+// The staff of a company; the same people are budgeted in all its scenarios.
+struct Employee {
+    double code;
+    QString contract;
+    int position;
+    int costCentre;
+    int area;
+    QDate hired;
+    bool fixedTerm;
+    bool unionMember;
+    double salaryFactor;
+    bool projected;
+    bool loan;
+    int step;
+    bool cheque;
+    int vacationMonth;
+};
+
+int CostCentreOf(int position, DemoRandom& random)
+{
+    switch (position) {
+    case Tec: case Ope: return 200;
+    case Ven: return 300;
+    case Con: return 400;
+    case Jef: return 100 * random.Between(1, 4);
+    default: return 100;
+    }
+}
+
+std::vector<Employee> MakeStaff(const Company& company, int count, std::uint64_t seed)
+{
+    DemoRandom random(DemoRandom::Mix(seed, std::uint64_t(company.code)));
+    std::vector<Employee> staff;
+    staff.reserve(size_t(count));
+    const QDate firstHire(2008, 1, 2);
+    const qint64 hireSpan = firstHire.daysTo(QDate(2024, 6, 28));
+    for (int e = 0; e < count; ++e) {
+        Employee emp{};
+        emp.code = double(company.firstEmployeeCode + qint64(e) * 37 + random.Between(0, 36));
+        emp.contract = u"CT%1%2"_s.arg(company.code, 2, 10, QChar(u'0')).arg(e + 1, 8, 10, QChar(u'0'));
+        if (e == 0) {
+            emp.position = Ger;
+        } else if (e <= 2) {
+            emp.position = Dir;
+        } else {
+            int pick = random.Between(0, 99);
+            int p = 0;
+            while (pick >= kPositionWeights[p]) {
+                pick -= kPositionWeights[p];
+                ++p;
+            }
+            emp.position = Jef + p;
+        }
+        emp.costCentre = CostCentreOf(emp.position, random);
+        emp.area = random.Between(1, 3);
+        emp.hired = firstHire.addDays(random.Between(0, int(hireSpan)));
+        emp.fixedTerm = emp.position > Dir && random.Chance(0.2);
+        emp.unionMember = kPositions[emp.position].direct && random.Chance(0.35);
+        emp.salaryFactor = random.Real(0.93, 1.15);
+        emp.projected = kPositions[emp.position].promotesTo && random.Chance(0.08);
+        emp.loan = random.Chance(0.12);
+        emp.step = random.Between(1, 4);
+        emp.cheque = random.Chance(0.05);
+        emp.vacationMonth = random.Between(1, 12);
+        staff.push_back(emp);
+    }
+    return staff;
+}
+
+// What one employee earns in one scenario.
+struct Pay {
+    double baseSalary;  // SUE_BASI at the cut-off date
+    bool minimumWage;
+    bool integral;
+    double raise;       // POR_AUME
+    int otherMonth;     // MES_OAUM, 0 without a second raise
+    double otherRaise;  // POR_OAUM
+    double transport;   // CON_FIJ1
+    double commission;  // CON_FIJ2
+    double food;        // CON_FIJ3
+};
+
+Pay PayOf(const Employee& emp, const Scenario& sc)
+{
+    const Position& pos = kPositions[emp.position];
+    const int level = sc.year - 1;
+    Pay pay{};
+    pay.baseSalary = RoundTo(pos.salary2024 * emp.salaryFactor * std::pow(1.07, level - 2024), 1000);
+    pay.minimumWage = pay.baseSalary <= MinimumWage(level);
+    if (pay.minimumWage)
+        pay.baseSalary = MinimumWage(level);
+    pay.integral = pay.baseSalary >= 13 * MinimumWage(level);
+    pay.raise = pay.minimumWage ? sc.minimumWageRaise : sc.raise;
+    pay.otherMonth = pos.otherRaise ? 7 : 0;
+    pay.otherRaise = pos.otherRaise ? 2.0 : 0.0;
+    pay.transport = pay.baseSalary <= 2 * MinimumWage(level) ? TransportAid(sc.year) : 0.0;
+    pay.commission = pos.commission ? RoundTo(pay.baseSalary * 0.10, 1000) : 0.0;
+    pay.food = pos.food ? FoodAid(sc.year) : 0.0;
+    return pay;
+}
+
+double MonthlySalary(const Pay& pay, const Scenario& sc, int month)
+{
+    double salary = pay.baseSalary;
+    if (month >= sc.raiseMonth)
+        salary *= 1.0 + pay.raise / 100.0;
+    if (pay.otherMonth > 0 && month >= pay.otherMonth)
+        salary *= 1.0 + pay.otherRaise / 100.0;
+    return std::round(salary);
+}
+
+struct Sum {
+    double quantity = 0;
+    double value = 0;
+};
+
+// Aggregates of a scenario's employee budget, for the head/detail and cost-centre tables.
+struct ScenarioSums {
+    std::map<int, double> byConcept;
+    std::set<std::tuple<int, QString>> conceptPositions;
+    std::map<std::tuple<int, int, QString>, double> byConceptMonthPosition;
+    std::map<std::tuple<int, int>, Sum> byCentreConcept;
+    std::map<std::tuple<int, int, QString>, Sum> byCentreConceptPosition;
+};
+
+// ---------------------------------------------------------------------------------------
+// Writers
+
+class DemoWriter {
+public:
+    DemoWriter(QSqlDatabase& db, const DemoOptions& options) : db_(db), options_(options) {}
+
+    void WriteAll(const QByteArray& passwordHash)
+    {
+        WriteCompanies();
+        WriteGeography();
+        WritePrograms();
+        WriteUser(passwordHash);
+        for (const Company& company : kCompanies) {
+            const std::vector<Employee> staff = MakeStaff(company, options_.employeesPerScenario, options_.seed);
+            for (const Scenario& sc : kScenarios)
+                if (sc.company == company.code)
+                    WriteScenario(sc, staff);
+        }
+    }
+
+private:
+    QString User() const { return options_.userCode; }
+
+    QString Stamp() const { return Ts(QDateTime(QDate(2024, 10, 1), QTime(7, 0, 0, 0))); }
+
+    void WriteCompanies()
+    {
+        Inserter ins(db_, u"GN_EMPRE"_s,
+                     Columns(u"COD_EMPR, INI_EMPR, NOM_EMPR, BMP_REPO, NIT_EMPR, PAI_EMPR, ACT_USUA, ACT_HORA, ACT_ESTA"));
+        for (const Company& c : kCompanies) {
+            ins.Set(u"COD_EMPR"_s, c.code)
+                .Set(u"INI_EMPR"_s, QString::fromUtf16(c.initials))
+                .Set(u"NOM_EMPR"_s, QString::fromUtf16(c.name))
+                .Set(u"BMP_REPO"_s, MakeLogo(c.red, c.green, c.blue))
+                .Set(u"NIT_EMPR"_s, c.nit)
+                .Set(u"PAI_EMPR"_s, 169)
+                .Set(u"ACT_USUA"_s, User())
+                .Set(u"ACT_HORA"_s, Stamp())
+                .Set(u"ACT_ESTA"_s, u"A"_s)
+                .Insert();
+        }
+    }
+
+    void WriteGeography()
+    {
+        struct Country { int code; const char16_t* name; const char16_t* abbr; int dial; int currency; };
+        const Country countries[] = {
+            {0, u"NO DEFINIDO", u"ND", 0, 0},       {169, u"Colombia", u"COL", 57, 1},
+            {239, u"Ecuador", u"ECU", 593, 2},      {249, u"Estados Unidos", u"USA", 1, 2},
+            {589, u"Perú", u"PER", 51, 3},          {850, u"Venezuela", u"VEN", 58, 4},
+        };
+        Inserter pais(db_, u"gn_paise"_s,
+                      Columns(u"cod_pais, nom_pais, abr_pais, ind_pais, cod_mone, act_usua, act_hora, act_esta"));
+        for (const Country& c : countries) {
+            pais.Set(u"cod_pais"_s, c.code)
+                .Set(u"nom_pais"_s, QString::fromUtf16(c.name))
+                .Set(u"abr_pais"_s, QString::fromUtf16(c.abbr))
+                .Set(u"ind_pais"_s, c.dial)
+                .Set(u"cod_mone"_s, c.currency)
+                .Set(u"act_usua"_s, User())
+                .Set(u"act_hora"_s, Stamp())
+                .Set(u"act_esta"_s, u"A"_s)
+                .Insert();
+        }
+
+        // Departments have municipality 0; municipalities locality 0.
+        struct Place { int country, dpto, mpio, loca; const char16_t* name; };
+        const Place places[] = {
+            {169, 5, 0, 0, u"Antioquia"},
+            {169, 5, 1, 0, u"Medellín"},
+            {169, 5, 1, 1, u"Popular"},
+            {169, 5, 1, 10, u"La Candelaria"},
+            {169, 5, 1, 14, u"El Poblado"},
+            {169, 5, 88, 0, u"Bello"},
+            {169, 5, 266, 0, u"Envigado"},
+            {169, 5, 360, 0, u"Itagüí"},
+            {169, 8, 0, 0, u"Atlántico"},
+            {169, 8, 1, 0, u"Barranquilla"},
+            {169, 8, 1, 1, u"Riomar"},
+            {169, 8, 1, 2, u"Norte - Centro Histórico"},
+            {169, 8, 758, 0, u"Soledad"},
+            {169, 11, 0, 0, u"Bogotá D.C."},
+            {169, 11, 1, 0, u"Bogotá D.C."},
+            {169, 11, 1, 1, u"Usaquén"},
+            {169, 11, 1, 2, u"Chapinero"},
+            {169, 11, 1, 3, u"Santa Fe"},
+            {169, 11, 1, 8, u"Kennedy"},
+            {169, 11, 1, 11, u"Suba"},
+            {169, 13, 0, 0, u"Bolívar"},
+            {169, 13, 1, 0, u"Cartagena de Indias"},
+            {169, 68, 0, 0, u"Santander"},
+            {169, 68, 1, 0, u"Bucaramanga"},
+            {169, 68, 276, 0, u"Floridablanca"},
+            {169, 76, 0, 0, u"Valle del Cauca"},
+            {169, 76, 1, 0, u"Cali"},
+            {169, 76, 1, 2, u"Comuna 2"},
+            {169, 76, 1, 17, u"Comuna 17"},
+            {169, 76, 520, 0, u"Palmira"},
+            {239, 9, 0, 0, u"Guayas"},
+            {239, 9, 1, 0, u"Guayaquil"},
+            {239, 17, 0, 0, u"Pichincha"},
+            {239, 17, 1, 0, u"Quito"},
+            {589, 15, 0, 0, u"Lima"},
+            {589, 15, 1, 0, u"Lima"},
+            {589, 15, 1, 4, u"Miraflores"},
+        };
+        Inserter divip(db_, u"gn_divip"_s,
+                       Columns(u"cod_pais, cod_dpto, cod_mpio, cod_loca, nom_mpio, act_usua, act_hora, act_esta"));
+        for (const Place& p : places) {
+            divip.Set(u"cod_pais"_s, p.country)
+                .Set(u"cod_dpto"_s, p.dpto)
+                .Set(u"cod_mpio"_s, p.mpio)
+                .Set(u"cod_loca"_s, p.loca)
+                .Set(u"nom_mpio"_s, QString::fromUtf16(p.name))
+                .Set(u"act_usua"_s, User())
+                .Set(u"act_hora"_s, Stamp())
+                .Set(u"act_esta"_s, u"A"_s)
+                .Insert();
+        }
+    }
+
+    void WritePrograms()
+    {
+        struct Program { const char16_t* code; const char16_t* name; const char16_t* keys[3]; };
+        const Program programs[] = {
+            {u"VNmTavex", u"Copia escenarios de presupuesto",
+             {u"Nómina", u"Presupuesto", u"Copia escenarios de presupuesto"}},
+            {u"VNmPrein", u"Datos iniciales de presupuesto",
+             {u"Nómina", u"Presupuesto", u"Datos Iniciales de Presupuesto"}},
+        };
+        Inserter progr(db_, u"GN_PROGR"_s, Columns(u"COD_PROG, NOM_PROG, ACT_USUA, ACT_HORA, ACT_ESTA"));
+        Inserter ayuda(db_, u"GN_AYUDA"_s, Columns(u"COD_PROG, SEC_AYUD, LLA_AYUD, ACT_USUA, ACT_HORA, ACT_ESTA"));
+        for (const Program& p : programs) {
+            progr.Set(u"COD_PROG"_s, QString::fromUtf16(p.code))
+                .Set(u"NOM_PROG"_s, QString::fromUtf16(p.name))
+                .Set(u"ACT_USUA"_s, User())
+                .Set(u"ACT_HORA"_s, Stamp())
+                .Set(u"ACT_ESTA"_s, u"A"_s)
+                .Insert();
+            for (int k = 0; k < 3; ++k) {
+                ayuda.Set(u"COD_PROG"_s, QString::fromUtf16(p.code))
+                    .Set(u"SEC_AYUD"_s, k + 1)
+                    .Set(u"LLA_AYUD"_s, QString::fromUtf16(p.keys[k]))
+                    .Set(u"ACT_USUA"_s, User())
+                    .Set(u"ACT_HORA"_s, Stamp())
+                    .Set(u"ACT_ESTA"_s, u"A"_s)
+                    .Insert();
+            }
+        }
+    }
+
+    void WriteUser(const QByteArray& passwordHash)
+    {
+        Inserter ins(db_, u"GN_USUAR"_s,
+                     Columns(u"COD_USUA, NOM_USUA, HSH_CLAV, TIP_USUA, IND_ACTI, ACT_USUA, ACT_HORA, ACT_ESTA"));
+        ins.Set(u"COD_USUA"_s, options_.userCode)
+            .Set(u"NOM_USUA"_s, u"Usuario de demostración"_s)
+            .Set(u"HSH_CLAV"_s, QString::fromLatin1(passwordHash))
+            .Set(u"TIP_USUA"_s, options_.userType)
+            .Set(u"IND_ACTI"_s, u"S"_s)
+            .Set(u"ACT_USUA"_s, User())
+            .Set(u"ACT_HORA"_s, Stamp())
+            .Set(u"ACT_ESTA"_s, u"A"_s)
+            .Insert();
+    }
+
+    // Sets the audit columns and the scenario key shared by every budget row.
+    void Key(Inserter& ins, const Scenario& sc, const QString& stamp)
+    {
+        ins.Set(u"ACT_USUA"_s, User())
+            .Set(u"ACT_HORA"_s, stamp)
+            .Set(u"ACT_ESTA"_s, u"A"_s)
+            .Set(u"COD_EMPR"_s, sc.company)
+            .Set(u"ANO_PRES"_s, sc.year)
+            .Set(u"SEC_PRES"_s, sc.sequence);
+    }
+
+    void WriteScenario(const Scenario& sc, const std::vector<Employee>& staff)
+    {
+        const QString stamp = Ts(QDateTime(QDate(sc.year - 1, 11, 3 + 3 * sc.sequence + sc.company),
+                                           QTime(8, 10 * sc.company, 30, 250)));
+        DemoRandom random(DemoRandom::Mix(options_.seed, std::uint64_t(sc.company * 100000 + sc.year * 10 + sc.sequence)));
+
+        WriteParameters(sc, stamp);
+        if (!sc.partial)
+            WriteRaises(sc, staff, stamp);
+        WriteInitialData(sc, staff, stamp);
+        ScenarioSums sums;
+        WriteEmployeeBudget(sc, staff, stamp, random, sums);
+        if (!sc.partial) {
+            WritePositionBudget(sc, stamp, sums);
+            WriteCostCentreBudget(sc, stamp, sums);
+        }
+    }
+
+    void WriteParameters(const Scenario& sc, const QString& stamp)
+    {
+        Inserter ins(db_, u"NM_PREPA"_s,
+                     Columns(u"ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, ANO_PRES, FIL_TROS, POR_AMIN, COD_SUEL, "
+                             u"COD_FIJ1, COD_FIJ2, COD_FIJ3, COD_INTE, SEC_PRES, MAN_MACP, TAS_CONV"));
+        Key(ins, sc, stamp);
+        ins.Set(u"FIL_TROS"_s, u"N"_s)
+            .Set(u"POR_AMIN"_s, sc.minimumWageRaise)
+            .Set(u"COD_SUEL"_s, int(Sueldo))
+            .Set(u"COD_FIJ1"_s, int(Transporte))
+            .Set(u"COD_FIJ2"_s, int(Comisiones))
+            .Set(u"COD_FIJ3"_s, int(Alimentacion))
+            .Set(u"COD_INTE"_s, int(Intereses))
+            .Set(u"MAN_MACP"_s, u"S"_s)
+            .Set(u"TAS_CONV"_s, sc.exchangeRate)
+            .Insert();
+    }
+
+    void WriteRaises(const Scenario& sc, const std::vector<Employee>& staff, const QString& stamp)
+    {
+        // One row per payroll type, pay group and position in use.
+        std::map<std::tuple<int, int, int>, bool> groups;  // -> minimum wage
+        for (const Employee& emp : staff) {
+            const Pay pay = PayOf(emp, sc);
+            groups[{PayrollType(emp), PayGroup(emp), emp.position}] |= pay.minimumWage;
+        }
+        Inserter ins(db_, u"NM_PREAU"_s,
+                     Columns(u"ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, ANO_PRES, COD_TNOM, COD_GPRO, COD_CARG, "
+                             u"MES_AUME, POR_AUME, OTR_AUME, MES_OAUM, POR_OAUM, SEC_PRES"));
+        for (const auto& [key, minimumWage] : groups) {
+            const auto& [tnom, gpro, position] = key;
+            const Position& pos = kPositions[position];
+            Key(ins, sc, stamp);
+            ins.Set(u"COD_TNOM"_s, tnom)
+                .Set(u"COD_GPRO"_s, gpro)
+                .Set(u"COD_CARG"_s, QString::fromUtf16(pos.code))
+                .Set(u"MES_AUME"_s, sc.raiseMonth)
+                .Set(u"POR_AUME"_s, minimumWage ? sc.minimumWageRaise : sc.raise)
+                .Set(u"OTR_AUME"_s, pos.otherRaise ? u"S"_s : u"N"_s)
+                .Set(u"MES_OAUM"_s, pos.otherRaise ? 7 : 0)
+                .Set(u"POR_OAUM"_s, pos.otherRaise ? 2.0 : 0.0)
+                .Insert();
+        }
+    }
+
+    static int PayrollType(const Employee& emp) { return emp.position == Ope || emp.position == Con ? 2 : 1; }
+
+    static int PayGroup(const Employee& emp)
+    {
+        switch (emp.costCentre) {
+        case 100: return 1;
+        case 300: return 3;
+        default: return 2;
+        }
+    }
+
+    void WriteInitialData(const Scenario& sc, const std::vector<Employee>& staff, const QString& stamp)
+    {
+        Inserter ins(db_, u"NM_PREIN"_s,
+                     Columns(u"ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, ANO_PRES, FEC_CORT, TIP_EMPL, COD_EMPL, NRO_CONT, "
+                             u"SUE_BASI, CON_FIJ1, CON_FIJ2, CON_FIJ3, COD_TNOM, COD_GPRO, COD_CARG, COD_CCOS, COD_ARBO, "
+                             u"IDE_ARBO, COD_NIV1, COD_NIV2, COD_NIV3, COD_NIV4, COD_NIV5, COD_NIV6, COD_NIV7, RMT_NIVE, "
+                             u"MES_AUME, POR_AUME, MES_OAUM, POR_OAUM, FEC_SUEL, TIP_SALA, FEC_INGR, SEC_PRES, FEC_VENC, "
+                             u"IND_SIND, COD_CENP, PRE_ESTA, CAR_PROY, RMT_PLAN, COD_ESCA, TIP_MANO, TIP_CARG, TIP_CONT, "
+                             u"TIP_REMU, POR_REMU, FEC_CONT, TIP_RETE, FOR_PAGO, IND_ACTI, FEC_NOMB, RES_NOMB, FEC_POSE, "
+                             u"RES_POSE, COD_MDEJ, RES_DEJA, FEC_DEJA, REG_CESA, FEC_CESA, FEC_VACA, FEC_ANTI, FEC_RESO, "
+                             u"VAL_FIJ4, CAN_FIJ4, FEC_FIJ4, VAL_FIJ5, CAN_FIJ5, FEC_FIJ5, VAL_FIJ6, CAN_FIJ6, FEC_FIJ6, "
+                             u"VAL_FIJ7, CAN_FIJ7, FEC_FIJ7, VAL_FIJ8, CAN_FIJ8, FEC_FIJ8, TIP_REGI, TIP_PENS"));
+        const QDate cutOff(sc.year - 1, 12, 31);
+        int slot = 0;
+        for (const Employee& emp : staff) {
+            const Position& pos = kPositions[emp.position];
+            const Pay pay = PayOf(emp, sc);
+            const QDate lastChange = std::max(emp.hired, QDate(sc.year - 1, 1, 1));
+            const int node = emp.costCentre * 10 + emp.area;
+            Key(ins, sc, stamp);
+            ins.Set(u"FEC_CORT"_s, Ts(cutOff))
+                .Set(u"TIP_EMPL"_s, emp.fixedTerm ? u"T"_s : u"P"_s)
+                .Set(u"COD_EMPL"_s, emp.code)
+                .Set(u"NRO_CONT"_s, emp.contract)
+                .Set(u"SUE_BASI"_s, pay.baseSalary)
+                .Set(u"CON_FIJ1"_s, pay.transport)
+                .Set(u"CON_FIJ2"_s, pay.commission)
+                .Set(u"CON_FIJ3"_s, pay.food)
+                .Set(u"COD_TNOM"_s, PayrollType(emp))
+                .Set(u"COD_GPRO"_s, PayGroup(emp))
+                .Set(u"COD_CARG"_s, QString::fromUtf16(pos.code))
+                .Set(u"COD_CCOS"_s, emp.costCentre)
+                .Set(u"COD_ARBO"_s, 1)
+                .Set(u"IDE_ARBO"_s, u"01"_s)
+                .Set(u"COD_NIV1"_s, sc.company)
+                .Set(u"COD_NIV2"_s, emp.costCentre)
+                .Set(u"COD_NIV3"_s, node)
+                .Set(u"COD_NIV4"_s, 0)
+                .Set(u"COD_NIV5"_s, 0)
+                .Set(u"COD_NIV6"_s, 0)
+                .Set(u"COD_NIV7"_s, 0)
+                .Set(u"RMT_NIVE"_s, node)
+                .Set(u"MES_AUME"_s, sc.raiseMonth)
+                .Set(u"POR_AUME"_s, pay.raise)
+                .Set(u"MES_OAUM"_s, pay.otherMonth)
+                .Set(u"POR_OAUM"_s, pay.otherRaise)
+                .Set(u"FEC_SUEL"_s, Ts(lastChange))
+                .Set(u"TIP_SALA"_s, pay.integral ? u"I"_s : u"F"_s)
+                .Set(u"FEC_INGR"_s, Ts(emp.hired))
+                .Set(u"FEC_VENC"_s, emp.fixedTerm ? QVariant(Ts(QDate(sc.year, 12, 31))) : QVariant())
+                .Set(u"IND_SIND"_s, emp.unionMember ? u"S"_s : u"N"_s)
+                .Set(u"COD_CENP"_s, sc.company == 1 ? 1 : 2)
+                .Set(u"PRE_ESTA"_s, u"A"_s)
+                .Set(u"CAR_PROY"_s, emp.projected ? QString::fromUtf16(pos.promotesTo) : QStringLiteral(""))
+                .Set(u"RMT_PLAN"_s, ++slot)
+                .Set(u"COD_ESCA"_s, u"E%1%2"_s.arg(pos.grade, 2, 10, QChar(u'0')).arg(emp.step, 2, 10, QChar(u'0')))
+                .Set(u"TIP_MANO"_s, pos.direct ? u"D"_s : u"I"_s)
+                .Set(u"TIP_CARG"_s, QString::fromUtf16(pos.kind))
+                .Set(u"TIP_CONT"_s, emp.fixedTerm ? u"F"_s : u"I"_s)
+                .Set(u"TIP_REMU"_s, u"S"_s)
+                .Set(u"POR_REMU"_s, 100.0)
+                .Set(u"FEC_CONT"_s, Ts(emp.fixedTerm ? QDate(sc.year - 1, 1, 15) : emp.hired))
+                .Set(u"TIP_RETE"_s, pay.baseSalary > 10000000 ? u"2"_s : u"1"_s)
+                .Set(u"FOR_PAGO"_s, emp.cheque ? u"C"_s : u"T"_s)
+                .Set(u"IND_ACTI"_s, u"S"_s)
+                .Set(u"REG_CESA"_s, pay.integral ? u"N"_s : u"L"_s)
+                .Set(u"FEC_CESA"_s, pay.integral ? QVariant() : QVariant(Ts(QDate(sc.year - 1, 2, 14))))
+                .Set(u"FEC_VACA"_s, Ts(QDate(sc.year - 1, emp.vacationMonth, 1)))
+                .Set(u"FEC_ANTI"_s, Ts(emp.hired))
+                .Set(u"VAL_FIJ4"_s, emp.loan ? 120000.0 : 0.0)
+                .Set(u"CAN_FIJ4"_s, emp.loan ? 12.0 : 0.0)
+                .Set(u"FEC_FIJ4"_s, emp.loan ? QVariant(Ts(QDate(sc.year, 1, 31))) : QVariant())
+                .Set(u"VAL_FIJ5"_s, 0.0)
+                .Set(u"CAN_FIJ5"_s, 0.0)
+                .Set(u"VAL_FIJ6"_s, 0.0)
+                .Set(u"CAN_FIJ6"_s, 0.0)
+                .Set(u"VAL_FIJ7"_s, 0.0)
+                .Set(u"CAN_FIJ7"_s, 0.0)
+                .Set(u"VAL_FIJ8"_s, 0.0)
+                .Set(u"CAN_FIJ8"_s, 0.0)
+                .Set(u"TIP_REGI"_s, pay.integral ? u"I"_s : u"O"_s)
+                .Set(u"TIP_PENS"_s, u"N"_s)
+                .Insert();
+        }
+    }
+
+    void WriteEmployeeBudget(const Scenario& sc, const std::vector<Employee>& staff, const QString& stamp,
+                             DemoRandom& random, ScenarioSums& sums)
+    {
+        Inserter ins(db_, u"NM_PREEM"_s,
+                     Columns(u"ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, ANO_PRES, MES_PRES, COD_EMPL, NRO_CONT, "
+                             u"COD_CONC, CAN_CONC, VAL_CONC, SEC_PRES"));
+        for (const Employee& emp : staff) {
+            const Position& pos = kPositions[emp.position];
+            const QString position = QString::fromUtf16(pos.code);
+            const Pay pay = PayOf(emp, sc);
+            for (int month = 1; month <= 12; ++month) {
+                const double salary = MonthlySalary(pay, sc, month);
+                const double transport = pay.transport;
+                auto line = [&](int conc, double quantity, double value) {
+                    value = std::round(value);
+                    Key(ins, sc, stamp);
+                    ins.Set(u"MES_PRES"_s, month)
+                        .Set(u"COD_EMPL"_s, emp.code)
+                        .Set(u"NRO_CONT"_s, emp.contract)
+                        .Set(u"COD_CONC"_s, conc)
+                        .Set(u"CAN_CONC"_s, quantity)
+                        .Set(u"VAL_CONC"_s, value)
+                        .Insert();
+                    sums.byConcept[conc] += value;
+                    sums.conceptPositions.insert({conc, position});
+                    if (ConceptOf(conc).monthly)
+                        sums.byConceptMonthPosition[{conc, month, position}] += value;
+                    Sum& centre = sums.byCentreConcept[{emp.costCentre, conc}];
+                    centre.quantity += quantity;
+                    centre.value += value;
+                    Sum& centrePosition = sums.byCentreConceptPosition[{emp.costCentre, conc, position}];
+                    centrePosition.quantity += quantity;
+                    centrePosition.value += value;
+                };
+                line(Sueldo, 30, salary);
+                if (transport > 0)
+                    line(Transporte, 30, transport);
+                if (pos.overtime) {
+                    const int hours = random.Between(4, 24);
+                    line(HorasExtra, hours, salary / 240.0 * 1.25 * hours);
+                }
+                if (pos.commission)
+                    line(Comisiones, 1, salary * random.Real(0.05, 0.18));
+                if (pay.food > 0)
+                    line(Alimentacion, 30, pay.food);
+                if (!pay.integral) {
+                    if (month == 6 || month == 12)
+                        line(Prima, 15, (salary + transport) * 0.5);  // fifteen days, in June and December
+                    line(Cesantias, 30, (salary + transport) * 0.0833);
+                    line(Intereses, 1, (salary + transport) * 0.0833 * 0.12);
+                }
+                line(Vacaciones, 1.25, salary * 0.0417);
+            }
+        }
+    }
+
+    void WritePositionBudget(const Scenario& sc, const QString& stamp, const ScenarioSums& sums)
+    {
+        Inserter head(db_, u"NM_PRECR"_s,
+                      Columns(u"ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, ANO_PRES, COD_CONC, VAL_PREA, SEC_PRES, PRE_MESE, TIP_CLAS"));
+        for (const auto& [conc, value] : sums.byConcept) {
+            const Concept& c = ConceptOf(conc);
+            Key(head, sc, stamp);
+            head.Set(u"COD_CONC"_s, conc)
+                .Set(u"VAL_PREA"_s, value)
+                .Set(u"PRE_MESE"_s, c.monthly ? u"S"_s : u"N"_s)
+                .Set(u"TIP_CLAS"_s, QString::fromUtf16(c.tipClas))
+                .Insert();
+        }
+        Inserter positions(db_, u"NM_PREDC"_s,
+                           Columns(u"ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, ANO_PRES, COD_CONC, COD_CARG, SEC_PRES"));
+        for (const auto& [conc, position] : sums.conceptPositions) {
+            Key(positions, sc, stamp);
+            positions.Set(u"COD_CONC"_s, conc).Set(u"COD_CARG"_s, position).Insert();
+        }
+        Inserter months(db_, u"NM_PREME"_s,
+                        Columns(u"ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, ANO_PRES, COD_CONC, SEC_PRES, MES_PRES, "
+                                u"COD_CARG, VAL_CLAS, VAL_PRES"));
+        for (const auto& [key, value] : sums.byConceptMonthPosition) {
+            const auto& [conc, month, position] = key;
+            Key(months, sc, stamp);
+            months.Set(u"COD_CONC"_s, conc)
+                .Set(u"MES_PRES"_s, month)
+                .Set(u"COD_CARG"_s, position)
+                .Set(u"VAL_CLAS"_s, QString::fromUtf16(ConceptOf(conc).cls))
+                .Set(u"VAL_PRES"_s, value)
+                .Insert();
+        }
+    }
+
+    void WriteCostCentreBudget(const Scenario& sc, const QString& stamp, const ScenarioSums& sums)
+    {
+        Inserter centres(db_, u"NM_PRCCO"_s,
+                         Columns(u"ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, ANO_PRES, SEC_PRES, COD_CCOS, COD_CONC, CAN_CONC, VAL_CONC"));
+        for (const auto& [key, sum] : sums.byCentreConcept) {
+            const auto& [centre, conc] = key;
+            Key(centres, sc, stamp);
+            centres.Set(u"COD_CCOS"_s, centre)
+                .Set(u"COD_CONC"_s, conc)
+                .Set(u"CAN_CONC"_s, sum.quantity)
+                .Set(u"VAL_CONC"_s, sum.value)
+                .Insert();
+        }
+        Inserter positions(db_, u"NM_PRECC"_s,
+                           Columns(u"ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, ANO_PRES, SEC_PRES, COD_CCOS, COD_CONC, "
+                                   u"CAN_CONC, VAL_CONC, COD_CARG"));
+        for (const auto& [key, sum] : sums.byCentreConceptPosition) {
+            const auto& [centre, conc, position] = key;
+            Key(positions, sc, stamp);
+            positions.Set(u"COD_CCOS"_s, centre)
+                .Set(u"COD_CONC"_s, conc)
+                .Set(u"CAN_CONC"_s, sum.quantity)
+                .Set(u"VAL_CONC"_s, sum.value)
+                .Set(u"COD_CARG"_s, position)
+                .Insert();
+        }
+    }
+
+    QSqlDatabase& db_;
+    const DemoOptions& options_;
+};
+
+QList<DemoTableCount> CountRows(QSqlDatabase& db)
+{
+    QList<DemoTableCount> counts;
+    QSqlQuery query(db);
+    for (const QString& table : SchemaTables()) {
+        if (!query.exec(u"SELECT COUNT(*) FROM %1"_s.arg(table)) || !query.next())
+            throw DemoFailure{u"%1: %2"_s.arg(table, query.lastError().text())};
+        counts.append({table, query.value(0).toLongLong()});
+    }
+    return counts;
+}
+
+void RemoveDatabaseFiles(const QString& path)
+{
+    QFile::remove(path + u"-wal"_s);
+    QFile::remove(path + u"-shm"_s);
+    QFile::remove(path + u"-journal"_s);
+    QFile::remove(path);
+}
+
+}  // namespace
+
+DemoResult GenerateDemo(const QString& path, const DemoOptions& options)
+{
+    DemoResult result;
+    result.databasePath = path;
+    result.userCode = options.userCode;
+    result.userType = options.userType;
+    result.passwordFile = options.passwordFile;
+    auto fail = [&result](const QString& message) {
+        result.ok = false;
+        result.error = message;
+        return result;
+    };
+
+    if (path.trimmed().isEmpty())
+        return fail(u"No se indicó la ruta de la base de datos de demostración."_s);
+    if (options.passwordFile.trimmed().isEmpty())
+        return fail(u"No se indicó el archivo de contraseña del usuario de demostración."_s);
+    if (options.employeesPerScenario < 1 || options.employeesPerScenario > DemoOptions::MaxEmployees)
+        return fail(u"El número de empleados por escenario debe estar entre 1 y %1."_s.arg(DemoOptions::MaxEmployees));
+    if (options.userCode.trimmed().isEmpty() || options.userCode.size() > 8)
+        return fail(u"El código del usuario de demostración debe tener entre 1 y 8 caracteres."_s);
+
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        return fail(u"La base de datos \"%1\" ya existe; no se sobrescribe."_s.arg(path));
+    for (const QString& suffix : {u"-wal"_s, u"-journal"_s}) {
+        if (QFileInfo::exists(path + suffix))
+            return fail(u"Junto a \"%1\" hay un archivo \"%2\" de una base de datos anterior; retírelo o elija otro nombre."_s
+                            .arg(path, path + suffix));
+    }
+    if (!QDir().mkpath(info.absolutePath()))
+        return fail(u"No se puede crear la carpeta \"%1\" de la base de datos."_s.arg(info.absolutePath()));
+    {
+        // Claims the name: fails when someone created the file in the meantime.
+        QFile claim(path);
+        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(path))
+                return fail(u"La base de datos \"%1\" ya existe; no se sobrescribe."_s.arg(path));
+            return fail(u"No se puede crear la base de datos \"%1\": %2."_s.arg(path, claim.errorString()));
+        }
+    }
+
+    PasswordFileResult password = ReadOrCreatePasswordFile(options.passwordFile);
+    if (!password.ok) {
+        RemoveDatabaseFiles(path);
+        return fail(password.error);
+    }
+    result.passwordCreated = password.created;
+    const QByteArray hash = HashPassword(password.password);
+    WipeSecret(password.password);
+    if (hash.isEmpty()) {
+        RemoveDatabaseFiles(path);
+        return fail(u"No se pudo calcular el hash de la contraseña del usuario de demostración."_s);
+    }
+
+    static QAtomicInt connectionCounter;
+    const QString connection = u"nv_schema_demo_%1"_s.arg(connectionCounter.fetchAndAddRelaxed(1));
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connection);
+        db.setDatabaseName(path);
+        try {
+            if (!db.open())
+                throw DemoFailure{u"no se puede abrir (%1)"_s.arg(db.lastError().text())};
+            {
+                QSqlQuery pragma(db);
+                if (!pragma.exec(u"PRAGMA journal_mode=WAL"_s) || !pragma.next()
+                    || pragma.value(0).toString().compare(u"wal"_s, Qt::CaseInsensitive) != 0)
+                    throw DemoFailure{u"no se pudo activar el diario WAL"_s};
+            }
+            Exec(db, u"PRAGMA synchronous=NORMAL"_s);
+            Exec(db, u"PRAGMA foreign_keys=ON"_s);
+            QString schemaError;
+            if (!CreateSchema(db, &schemaError))
+                throw DemoFailure{schemaError};
+            if (!db.transaction())
+                throw DemoFailure{db.lastError().text()};
+            try {
+                DemoWriter(db, options).WriteAll(hash);
+            } catch (...) {
+                db.rollback();
+                throw;
+            }
+            if (!db.commit())
+                throw DemoFailure{db.lastError().text()};
+            result.tableCounts = CountRows(db);
+        } catch (const DemoFailure& failure) {
+            error = failure.message;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!error.isEmpty()) {
+        RemoveDatabaseFiles(path);
+        return fail(u"No se pudo crear la base de datos de demostración \"%1\": %2"_s.arg(path, error));
+    }
+
+    for (const Company& c : kCompanies)
+        result.companies.append({c.code, QString::fromUtf16(c.name), c.nit});
+    for (const Scenario& sc : kScenarios)
+        result.scenarios.append({sc.company, sc.year, sc.sequence, sc.partial});
+    result.ok = true;
+    return result;
+}
+
+}  // namespace schema
