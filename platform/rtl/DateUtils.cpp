@@ -1,6 +1,7 @@
 #include "platform/rtl/DateUtils.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 namespace rtl {
@@ -19,6 +20,11 @@ const Word kDaysInMonth[2][12] = {
 // value truncated toward zero, the time the absolute fraction.
 void Split(TDateTime value, int64_t &day, int64_t &msec)
 {
+    if (!std::isfinite(value) || std::fabs(value) > 1.0e9) { // far outside the calendar
+        day = std::isnan(value) ? int64_t(1) << 40 : (value < 0 ? -(int64_t(1) << 40) : int64_t(1) << 40);
+        msec = 0;
+        return;
+    }
     double whole = std::trunc(value);
     double frac = std::fabs(value - whole);
     msec = int64_t(std::llround(frac * MSecsPerDay));
@@ -169,7 +175,33 @@ int DayOfWeek(TDateTime value)
 int DaysBetween(TDateTime a, TDateTime b)
 {
     // A half millisecond of slack so that values one whole day apart but for rounding count.
-    return int(std::trunc(std::fabs(a - b) + 0.5 / MSecsPerDay));
+    const double days = std::trunc(std::fabs(a - b) + 0.5 / MSecsPerDay);
+    if (!(days < 2147483647.0)) // beyond any calendar span, or not a number
+        return std::isnan(days) ? 0 : 2147483647;
+    return int(days);
+}
+
+TDateTime QDateTimeToDateTime(const QDateTime &value)
+{
+    if (!value.isValid())
+        return 0;
+    const QDate d = value.date();
+    const QTime t = value.time();
+    TDateTime date;
+    if (!TryEncodeDate(Word(std::clamp(d.year(), 0, 10000)), Word(d.month()), Word(d.day()), date))
+        throw EConvertError(QStringLiteral("La fecha %1 está fuera del calendario admitido (años 1 a 9999)")
+                                .arg(d.toString(Qt::ISODate)));
+    return ComposeDateTime(date, EncodeTime(Word(t.hour()), Word(t.minute()), Word(t.second()), Word(t.msec())));
+}
+
+QDateTime DateTimeToQDateTime(TDateTime value)
+{
+    Word y, m, d, h, n, s, z;
+    DecodeDate(value, y, m, d);
+    if (y == 0)
+        return QDateTime();
+    DecodeTime(value, h, n, s, z);
+    return QDateTime(QDate(y, m, d), QTime(h, n, s, z));
 }
 
 TDateTime DateOf(TDateTime value)

@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/RtlExport.h"
 
+#include <QDateTime>
 #include <cstdint>
 
 namespace rtl {
@@ -32,8 +33,12 @@ RTL_API TDateTime Date();
 RTL_API TDateTime Time();
 // 1 = Sunday .. 7 = Saturday.
 RTL_API int DayOfWeek(TDateTime value);
-// Whole days between the two values, absolute; a partial day does not count.
+// Whole days between the two values, absolute; a partial day does not count. NaN gives 0.
 RTL_API int DaysBetween(TDateTime a, TDateTime b);
+// Local date-time without time zone conversion; an invalid QDateTime is 0, a year outside
+// 1..9999 raises EConvertError, and a value outside the calendar gives an invalid QDateTime.
+RTL_API TDateTime QDateTimeToDateTime(const QDateTime &value);
+RTL_API QDateTime DateTimeToQDateTime(TDateTime value);
 // Date and time parts of a value.
 RTL_API TDateTime DateOf(TDateTime value);
 RTL_API TDateTime TimeOf(TDateTime value);

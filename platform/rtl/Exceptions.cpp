@@ -24,7 +24,7 @@ EInOutError::EInOutError(QString message, int code) : Exception(std::move(messag
 
 void Abort()
 {
-    throw EAbort(QStringLiteral("Operation aborted"));
+    throw EAbort(QStringLiteral("Operación cancelada"));
 }
 
 } // namespace rtl

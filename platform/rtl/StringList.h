@@ -23,15 +23,19 @@ public:
     void Insert(int index, const QString &s);
     void Delete(int index);
     void Clear() { m_lines.clear(); }
-    int IndexOf(const QString &s) const; // ignores letter case, -1 when absent
+    int IndexOf(const QString &s) const; // ignores letter case (any letter), -1 when absent
     void Assign(const TStringList &other) { m_lines = other.m_lines; }
     void AddStrings(const TStringList &other) { m_lines += other.m_lines; }
 
-    // Lines each followed by CR LF; setting splits at CR LF, LF or CR.
+    // Lines each followed by CR LF; setting splits at CR LF, LF or CR (a final line break
+    // adds no empty line).
     QString Text() const;
     void SetText(const QString &text);
-    // Items separated by commas or blanks; an item holding a comma, blank or quote is written
-    // in double quotes (inner quotes doubled).
+    // Items separated by commas or blanks; an item holding a comma, blank (any character up to
+    // U+0020) or quote is written in double quotes (inner quotes doubled). A list of one empty
+    // item is written "", other empty items as nothing between two commas. Reading: blanks
+    // and commas separate, a quoted item may hold them, a comma with nothing before it or at
+    // the very end gives an empty item, an unclosed quote takes the rest of the text.
     QString CommaText() const;
     void SetCommaText(const QString &text);
 

@@ -31,6 +31,24 @@ double roundEven(double v)
     return std::nearbyint(v); // default rounding mode: to nearest, ties to even
 }
 
+// Arrays may hold references back to themselves; walking them stops at this depth.
+thread_local int tDepth = 0;
+constexpr int kMaxDepth = 64;
+
+struct DepthGuard
+{
+    DepthGuard()
+    {
+        if (++tDepth > kMaxDepth) {
+            --tDepth;
+            throw EVariantError(QStringLiteral("Matriz de variants anidada en exceso o que se contiene a sí misma"));
+        }
+    }
+    ~DepthGuard() { --tDepth; }
+    DepthGuard(const DepthGuard &) = delete;
+    DepthGuard &operator=(const DepthGuard &) = delete;
+};
+
 } // namespace
 
 Variant::Variant() = default;
@@ -125,8 +143,13 @@ Variant Variant::FromDate(TDateTime d)
 Variant Variant::FromCurrency(double d)
 {
     Variant v;
+    // Extended precision keeps the whole currency range exact; halves to even, as the
+    // original run time stores a currency.
+    const long double scaled = std::nearbyint((long double)d * 10000.0L);
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9223372036854775808.0L)
+        throw EVariantOverflowError(QStringLiteral("El valor está fuera del rango de la moneda"));
     v.m_type = varCurrency;
-    v.m_u.i64 = int64_t(std::llround(d * 10000.0));
+    v.m_u.i64 = int64_t(scaled);
     return v;
 }
 
@@ -174,14 +197,21 @@ Variant Variant::ByRef(Variant &target)
     return v;
 }
 
+// A reference made by ByRef points at a plain variant, but that variant may later be given a
+// reference itself (even to itself); the chain is followed a bounded number of steps, and a
+// cycle ends on a reference that no conversion accepts.
 const Variant &Variant::Deref() const
 {
-    return (m_type & varByRef) ? *m_u.ref : *this;
+    const Variant *v = this;
+    for (int i = 0; i < 8 && (v->m_type & varByRef); ++i)
+        v = v->m_u.ref;
+    return *v;
 }
 
 Variant &Variant::Deref()
 {
-    return (m_type & varByRef) ? *m_u.ref : *this;
+    const Variant &c = *this;
+    return const_cast<Variant &>(c.Deref());
 }
 
 void Variant::Assign(const Variant &value)
@@ -195,7 +225,7 @@ void Variant::Assign(const Variant &value)
 uint16_t Variant::VarType() const
 {
     if (m_type & varByRef)
-        return uint16_t(m_u.ref->VarType() | varByRef);
+        return uint16_t((Deref().m_type & ~varByRef) | varByRef);
     return m_type;
 }
 
@@ -314,7 +344,12 @@ int64_t Variant::AsInt64() const
 
 int32_t Variant::AsInteger() const
 {
-    int64_t i = AsInt64();
+    int64_t i;
+    try {
+        i = AsInt64();
+    } catch (const EVariantTypeCastError &) {
+        castError(varInteger); // name the kind asked for
+    }
     if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
         throw EVariantOverflowError(QStringLiteral("Desbordamiento al convertir el valor %1 al tipo (Integer)").arg(i));
     return int32_t(i);
@@ -489,6 +524,7 @@ Variant::Order Variant::Compare(const Variant &ra, const Variant &rb)
     const Variant &b = rb.Deref();
     const bool aArr = a.m_type & varArray, bArr = b.m_type & varArray;
     if (aArr || bArr) {
+        const DepthGuard guard;
         if (!(aArr && bArr) || a.m_arr->size() != b.m_arr->size())
             return Order::NotEqual;
         for (size_t i = 0; i < a.m_arr->size(); ++i)
@@ -547,6 +583,7 @@ QVariant Variant::ToQVariant() const
 {
     const Variant &v = Deref();
     if (v.m_type & varArray) {
+        const DepthGuard guard;
         QVariantList list;
         for (const Variant &e : *v.m_arr)
             list.append(e.ToQVariant());
@@ -591,6 +628,12 @@ Variant Variant::FromQVariant(const QVariant &q)
         return Array(std::move(items));
     }
     case QMetaType::Nullptr: return Null();
+    case QMetaType::QDateTime: return FromDate(QDateTimeToDateTime(q.toDateTime()));
+    case QMetaType::QDate: return FromDate(QDateTimeToDateTime(QDateTime(q.toDate(), QTime(0, 0), Qt::UTC)));
+    case QMetaType::QTime: {
+        const QTime t = q.toTime();
+        return FromDate(EncodeTime(Word(t.hour()), Word(t.minute()), Word(t.second()), Word(t.msec())));
+    }
     default:
         return Variant(q.toString());
     }

@@ -43,7 +43,9 @@ enum VarTypeCode : uint16_t {
 
 // A tagged value: empty, null, a number of one of the OLE kinds, a date-time, a Boolean, a text,
 // or an array of variants (bounds from 0). Copies are deep: arrays behave as values.
-// A by-reference variant points at another variant; reads go through it, Assign() writes through.
+// A by-reference variant points at another variant (which must outlive it); reads go through
+// it, Assign() writes through. A chain of references that loops back raises the conversion
+// error on reads instead of recursing.
 class RTL_API Variant
 {
 public:
@@ -74,7 +76,7 @@ public:
 
     static Variant Null();
     static Variant FromDate(TDateTime v);
-    static Variant FromCurrency(double v);          // kept as a count of ten-thousandths
+    static Variant FromCurrency(double v);          // kept as a count of ten-thousandths (halves to even)
     static Variant FromDecimal(double v);
     static Variant FromOleStr(const QString &v);    // varOleStr
     static Variant FromAnsiString(const QString &v); // varString: the text is kept as given
@@ -121,6 +123,8 @@ public:
     enum class Order { Less, Equal, Greater, NotEqual };
     // Numbers by value whatever their kinds, texts case-sensitively; Null equals only Null and
     // orders before everything; empty counts as 0 against numbers and "" against texts.
+    // Arrays nested more than 64 deep (or holding a reference to themselves) raise EVariantError,
+    // here and in ToQVariant.
     static Order Compare(const Variant &a, const Variant &b);
     bool operator==(const Variant &other) const { return Compare(*this, other) == Order::Equal; }
     bool operator!=(const Variant &other) const { return !(*this == other); }

@@ -1,5 +1,6 @@
 #include "platform/rtl/DateUtils.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace rtl;
@@ -40,4 +41,56 @@ TEST(DateUtils, TimeRoundTripAndDaysBetween)
     EXPECT_EQ(DaysBetween(EncodeDate(2023, 3, 31), EncodeDate(2023, 3, 1)), 30);
     EXPECT_EQ(DaysBetween(EncodeDate(2023, 3, 1) + 0.75, EncodeDate(2023, 3, 2) + 0.25), 0);
     EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 27)), 1); // a Sunday
+}
+
+TEST(DateUtils, NegativeAndOutsideValues)
+{
+    Word y, m, d, h, n, s, z;
+    DecodeDate(-1.25, y, m, d);
+    DecodeTime(-1.25, h, n, s, z);
+    EXPECT_EQ(y, 1899); EXPECT_EQ(m, 12); EXPECT_EQ(d, 29);
+    EXPECT_EQ(h, 6); EXPECT_EQ(n, 0);
+    EXPECT_DOUBLE_EQ(ComposeDateTime(EncodeDate(1899, 12, 29), EncodeTime(6, 0, 0, 0)), -1.25);
+    EXPECT_DOUBLE_EQ(DateOf(-1.25), -1.0);
+    EXPECT_DOUBLE_EQ(TimeOf(-1.25), 0.25);
+    EXPECT_EQ(DayOfWeek(-1.25), 6); // 29 December 1899 was a Friday
+    const double outside[] = {2958466, -693594, 1e300, -1e300, std::nan("")};
+    for (double v : outside) {
+        DecodeDate(v, y, m, d);
+        EXPECT_EQ(y, 0) << v;
+        EXPECT_EQ(m, 0) << v;
+    }
+}
+
+TEST(DateUtils, LeapYearsAndMonthLengths)
+{
+    const struct { Word year; bool leap; } years[] = {
+        {2024, true}, {2023, false}, {2000, true}, {1900, false}, {2100, false}, {1600, true}, {1, false}, {4, true},
+    };
+    for (const auto &c : years) {
+        EXPECT_EQ(IsLeapYear(c.year), c.leap) << c.year;
+        EXPECT_EQ(DaysInAMonth(c.year, 2), c.leap ? 29 : 28) << c.year;
+    }
+    EXPECT_EQ(DaysInAMonth(2023, 4), 30);
+    EXPECT_EQ(DaysInAMonth(2023, 13), 0);
+    // Every day of a leap and a common year encodes and decodes to itself.
+    for (Word year : {Word(2023), Word(2024)}) {
+        TDateTime first = EncodeDate(year, 1, 1);
+        for (int i = 0; i < (IsLeapYear(year) ? 366 : 365); ++i) {
+            Word y, m, d;
+            DecodeDate(first + i, y, m, d);
+            EXPECT_EQ(EncodeDate(y, m, d), first + i);
+        }
+    }
+}
+
+TEST(DateUtils, QDateTimeConversions)
+{
+    const QDateTime q(QDate(2021, 3, 5), QTime(14, 7, 9, 45));
+    const TDateTime v = QDateTimeToDateTime(q);
+    EXPECT_DOUBLE_EQ(v, EncodeDate(2021, 3, 5) + EncodeTime(14, 7, 9, 45));
+    EXPECT_EQ(DateTimeToQDateTime(v), q);
+    EXPECT_EQ(QDateTimeToDateTime(QDateTime()), 0);
+    EXPECT_FALSE(DateTimeToQDateTime(1e300).isValid());
+    EXPECT_THROW(QDateTimeToDateTime(QDateTime(QDate(10000, 1, 1), QTime(0, 0))), EConvertError);
 }
