@@ -1,0 +1,3 @@
+#pragma once
+
+#define DATA_API __attribute__((visibility("default")))

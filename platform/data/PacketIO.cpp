@@ -1,0 +1,150 @@
+#include "platform/data/PacketIO.h"
+
+#include "platform/data/AnsiText.h"
+#include "platform/db/ADConnection.h"
+#include "platform/db/SqlDateTime.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace data {
+
+namespace {
+
+enum class Kind { Int, Float, DateTime, Ansi, Text, Bytes };
+
+Kind kindOf(TFieldType t)
+{
+    if (db::IsIntegerType(t))
+        return Kind::Int;
+    if (db::IsFloatType(t))
+        return Kind::Float;
+    if (db::IsDateTimeType(t))
+        return Kind::DateTime;
+    if (t == ftString || t == ftFixedChar)
+        return Kind::Ansi;
+    if (db::IsBinaryType(t))
+        return Kind::Bytes;
+    return Kind::Text;
+}
+
+void storeCell(TDataPacket &p, int row, int col, Kind kind, const QVariant &v)
+{
+    if (v.isNull())
+        return; // new rows start null
+    const int type = v.typeId();
+    switch (kind) {
+    case Kind::Int:
+        if (type == QMetaType::LongLong || type == QMetaType::Int)
+            p.SetInt(row, col, v.toLongLong());
+        else if (type == QMetaType::Double)
+            p.SetFloat(row, col, v.toDouble());
+        else if (type == QMetaType::Bool)
+            p.SetInt(row, col, v.toBool() ? 1 : 0);
+        else
+            p.SetText(row, col, v.toString());
+        break;
+    case Kind::Float:
+        if (type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int)
+            p.SetFloat(row, col, v.toDouble());
+        else
+            p.SetText(row, col, v.toString());
+        break;
+    case Kind::DateTime:
+        if (type == QMetaType::QString) {
+            const QString s = v.toString();
+            rtl::TDateTime d;
+            if (db::TryIsoToDateTime(s, d))
+                p.SetDateTime(row, col, d);
+            else if (!s.trimmed().isEmpty())
+                p.SetText(row, col, s);
+        } else if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
+            const QDateTime dt = type == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+            rtl::TDateTime d = 0;
+            db::TryIsoToDateTime(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), d);
+            p.SetDateTime(row, col, d);
+        } else {
+            p.SetDateTime(row, col, v.toDouble());
+        }
+        break;
+    case Kind::Ansi:
+    case Kind::Text:
+        if (type == QMetaType::QByteArray)
+            p.SetBytes(row, col, v.toByteArray());
+        else
+            p.SetText(row, col, v.toString());
+        break;
+    case Kind::Bytes:
+        if (type == QMetaType::QByteArray)
+            p.SetBytes(row, col, v.toByteArray());
+        else
+            p.SetText(row, col, v.toString());
+        break;
+    }
+}
+
+} // namespace
+
+TDataPacket ReadPacket(db::TADStatement &st)
+{
+    // The first row settles the kinds of undeclared columns.
+    bool more = st.Next();
+    std::vector<TFieldDef> cols;
+    cols.reserve(size_t(st.ColumnCount()));
+    for (int i = 0; i < st.ColumnCount(); ++i) {
+        const db::TColumnInfo &c = st.Column(i);
+        TFieldDef d(c.Name, c.DataType == ftUnknown ? ftString : c.DataType, c.Size, c.Required);
+        d.FixedChar = c.FixedChar;
+        cols.push_back(d);
+    }
+    TDataPacket p(cols);
+    std::vector<Kind> kinds;
+    for (const TFieldDef &d : cols)
+        kinds.push_back(kindOf(d.DataType));
+    const int n = int(cols.size());
+    while (more) {
+        const int row = p.AppendRow();
+        for (int c = 0; c < n; ++c)
+            storeCell(p, row, c, kinds[size_t(c)], st.QtValue(c));
+        more = st.Next();
+    }
+    st.CloseCursor();
+    return p;
+}
+
+void BindParams(db::TADStatement &st, const TParams &params)
+{
+    for (int i = 0; i < st.ParamCount(); ++i) {
+        const TParam *p = params.FindParam(st.ParamName(i));
+        if (!p)
+            throw rtl::EDatabaseError(QStringLiteral("Parámetro '%1' no encontrado").arg(st.ParamName(i)));
+        st.Bind(i, p->Value(), p->DataType());
+    }
+}
+
+void BindCell(db::TADStatement &st, int index, const TDataPacket &p, int row, int col)
+{
+    if (p.IsNull(row, col)) {
+        st.BindNull(index);
+        return;
+    }
+    switch (kindOf(p.Column(col).DataType)) {
+    case Kind::Int: st.BindInt(index, p.AsInt(row, col)); break;
+    case Kind::Float: st.BindFloat(index, p.AsFloat(row, col)); break;
+    case Kind::DateTime: st.BindDateTime(index, p.AsDateTime(row, col)); break;
+    case Kind::Bytes: st.BindBytes(index, p.AsBytes(row, col)); break;
+    default: st.BindText(index, p.AsText(row, col)); break;
+    }
+}
+
+TDataPacket RunQuery(db::TADConnection &connection, const QString &sql, const TParams &params)
+{
+    db::TADStatement st(connection);
+    st.Prepare(sql);
+    BindParams(st, params);
+    st.Open();
+    return ReadPacket(st);
+}
+
+} // namespace data

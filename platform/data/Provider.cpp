@@ -1,0 +1,7 @@
+#include "platform/data/Provider.h"
+
+namespace data {
+
+IProvider::~IProvider() = default;
+
+} // namespace data

@@ -1,0 +1,3 @@
+#pragma once
+
+#define DB_API __attribute__((visibility("default")))

@@ -1,0 +1,148 @@
+#include "platform/db/SqlDateTime.h"
+
+#include <cmath>
+
+namespace db {
+
+namespace {
+
+// Days from 0000-03-01 based civil calendar (proleptic Gregorian).
+int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + int64_t(doe) - 719468;
+}
+
+void civilFromDays(int64_t z, int &y, unsigned &m, unsigned &d)
+{
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = unsigned(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t yy = int64_t(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = int(yy + (m <= 2));
+}
+
+const int64_t kEpoch = daysFromCivil(1899, 12, 30);
+
+void put(QChar *&p, int value, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i) {
+        p[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
+    p += digits;
+}
+
+bool digits(QStringView s, qsizetype pos, int count, int &out)
+{
+    if (pos + count > s.size())
+        return false;
+    int v = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = s[pos + i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+    }
+    out = v;
+    return true;
+}
+
+} // namespace
+
+QString DateTimeToIso(rtl::TDateTime value)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    double dayPart = std::trunc(value);
+    double frac = std::fabs(value - dayPart);
+    int64_t ms = std::llround(frac * rtl::MSecsPerDay);
+    int64_t days = int64_t(dayPart);
+    if (ms >= int64_t(rtl::MSecsPerDay)) {
+        ms -= int64_t(rtl::MSecsPerDay);
+        days += value < 0 ? -1 : 1;
+    }
+    int y;
+    unsigned m, d;
+    civilFromDays(days + kEpoch, y, m, d);
+    QString out(23, Qt::Uninitialized);
+    QChar *p = out.data();
+    put(p, y < 0 ? 0 : y, 4);
+    *p++ = u'-';
+    put(p, int(m), 2);
+    *p++ = u'-';
+    put(p, int(d), 2);
+    *p++ = u' ';
+    put(p, int(ms / 3600000), 2);
+    *p++ = u':';
+    put(p, int(ms / 60000 % 60), 2);
+    *p++ = u':';
+    put(p, int(ms / 1000 % 60), 2);
+    *p++ = u'.';
+    put(p, int(ms % 1000), 3);
+    return out;
+}
+
+bool TryIsoToDateTime(QStringView s, rtl::TDateTime &value)
+{
+    s = s.trimmed();
+    int y, m, d;
+    if (!digits(s, 0, 4, y) || s.size() < 10 || s[4] != u'-' || !digits(s, 5, 2, m) || s[7] != u'-'
+        || !digits(s, 8, 2, d))
+        return false;
+    if (y < 1 || m < 1 || m > 12 || d < 1)
+        return false;
+    static const int mdays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > mdays[m - 1] + (m == 2 && leap ? 1 : 0))
+        return false;
+    int hh = 0, mi = 0, ss = 0, ms = 0;
+    if (s.size() > 10) {
+        if ((s[10] != u' ' && s[10] != u'T') || !digits(s, 11, 2, hh) || s.size() < 16 || s[13] != u':'
+            || !digits(s, 14, 2, mi))
+            return false;
+        qsizetype pos = 16;
+        if (pos < s.size()) {
+            if (s[pos] != u':' || !digits(s, pos + 1, 2, ss))
+                return false;
+            pos += 3;
+            if (pos < s.size()) {
+                if (s[pos] != u'.')
+                    return false;
+                ++pos;
+                int n = 0, frac = 0;
+                while (pos < s.size() && n < 9) {
+                    const char16_t c = s[pos].unicode();
+                    if (c < u'0' || c > u'9')
+                        return false;
+                    if (n < 3)
+                        frac = frac * 10 + (c - u'0');
+                    ++n;
+                    ++pos;
+                }
+                if (n == 0 || pos != s.size())
+                    return false;
+                for (int k = n; k < 3; ++k)
+                    frac *= 10;
+                ms = frac;
+            }
+        }
+        if (hh > 23 || mi > 59 || ss > 59)
+            return false;
+    }
+    const double date = double(daysFromCivil(y, unsigned(m), unsigned(d)) - kEpoch);
+    const double time = (double(hh) * 3600000.0 + mi * 60000.0 + ss * 1000.0 + ms) / rtl::MSecsPerDay;
+    value = date < 0 ? date - time : date + time;
+    return true;
+}
+
+} // namespace db

@@ -1,0 +1,113 @@
+#include "platform/db/ADConnection.h"
+#include "platform/db/ADStatement.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace db;
+
+namespace {
+
+class StatementTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        conn.SetParams({u"DriverID=SQLite"_s, u"DATABASE="_s + dir.filePath(u"s.db"_s)});
+        conn.ExecSQL(u"CREATE TABLE T (F CHAR(8), V VARCHAR(6), S SMALLINT, I INTEGER, L BIGINT, "
+                     u"D DOUBLE PRECISION, H TIMESTAMP, M TEXT, B BLOB)"_s);
+    }
+    QTemporaryDir dir;
+    TADConnection conn;
+};
+
+TEST_F(StatementTest, DeclaredTypesGiveColumnKinds)
+{
+    TADStatement st(conn);
+    st.Prepare(u"SELECT T.*, COUNT(*) AS CONTEO, 'x' AS LETRA FROM T"_s);
+    st.Open();
+    ASSERT_TRUE(st.Next());
+    struct Want { const char16_t *name; TFieldType type; int size; bool fixed; };
+    const Want want[] = {
+        {u"F", ftFixedChar, 8, true}, {u"V", ftString, 6, false}, {u"S", ftSmallint, 0, false},
+        {u"I", ftInteger, 0, false}, {u"L", ftLargeint, 0, false}, {u"D", ftFloat, 0, false},
+        {u"H", ftDateTime, 0, false}, {u"M", ftMemo, 0, false}, {u"B", ftBlob, 0, false},
+        {u"CONTEO", ftInteger, 0, false}, {u"LETRA", ftString, 0, false},
+    };
+    ASSERT_EQ(st.ColumnCount(), 11);
+    for (int i = 0; i < 11; ++i) {
+        const TColumnInfo &c = st.Column(i);
+        EXPECT_EQ(c.Name, QString::fromUtf16(want[i].name));
+        EXPECT_EQ(c.DataType, want[i].type) << c.Name.toStdString();
+        EXPECT_EQ(c.Size, want[i].size) << c.Name.toStdString();
+        EXPECT_EQ(c.FixedChar, want[i].fixed) << c.Name.toStdString();
+    }
+    EXPECT_EQ(st.ColumnIndex(u"conteo"_s), 9);
+}
+
+TEST_F(StatementTest, TypedValuesRoundTripAndDateTimesAreIsoText)
+{
+    TADStatement ins(conn);
+    ins.Prepare(u"INSERT INTO T (F, S, I, L, D, H, M, B) VALUES (:F, :S, :I, :L, :D, :H, :M, :B)"_s);
+    ins.Bind(u"f"_s, rtl::Variant(u"Ñandú"_s));
+    ins.Bind(u"S"_s, rtl::Variant(short(-32768)));
+    ins.Bind(u"I"_s, rtl::Variant(2147483647));
+    ins.Bind(u"L"_s, rtl::Variant((long long)(1) << 40));
+    ins.Bind(u"D"_s, rtl::Variant(12.625));
+    ins.Bind(u"H"_s, rtl::Variant::FromDate(0.0));
+    ins.Bind(u"M"_s, rtl::Variant::Null());
+    ins.BindBytes(7, QByteArray("\x00\x01\xff", 3));
+    EXPECT_EQ(ins.Execute(), 1);
+
+    TADStatement sel(conn);
+    sel.Prepare(u"SELECT F, S, I, L, D, H, M, B, CAST(H AS TEXT) FROM T"_s);
+    sel.Open();
+    ASSERT_TRUE(sel.Next());
+    EXPECT_EQ(sel.AsText(0), u"Ñandú"_s);
+    EXPECT_EQ(sel.AsInt64(1), -32768);
+    EXPECT_EQ(sel.AsInt64(2), 2147483647);
+    EXPECT_EQ(sel.AsInt64(3), (int64_t(1) << 40));
+    EXPECT_DOUBLE_EQ(sel.AsFloat(4), 12.625);
+    EXPECT_DOUBLE_EQ(sel.AsDateTime(5), 0.0);
+    EXPECT_EQ(sel.AsText(8), u"1899-12-30 00:00:00.000"_s);
+    EXPECT_TRUE(sel.IsNull(6));
+    EXPECT_EQ(sel.AsText(6), QString());
+    EXPECT_TRUE(sel.Value(6).IsNull());
+    EXPECT_EQ(sel.AsBytes(7), QByteArray("\x00\x01\xff", 3));
+    EXPECT_EQ(sel.Value(1).VarType(), rtl::varSmallint);
+    EXPECT_EQ(sel.Value(5).VarType(), rtl::varDate);
+    EXPECT_FALSE(sel.Next());
+}
+
+TEST_F(StatementTest, UnknownParameterAndIndexOutOfRangeRaise)
+{
+    TADStatement st(conn);
+    st.Prepare(u"SELECT * FROM T WHERE I = :I"_s);
+    EXPECT_THROW(st.Bind(u"NOPE"_s, rtl::Variant(1)), rtl::EDatabaseError);
+    try {
+        st.Bind(3, rtl::Variant(1));
+        FAIL();
+    } catch (const rtl::EListError &e) {
+        EXPECT_TRUE(e.Message().contains(u"(3)"_s));
+    }
+}
+
+TEST_F(StatementTest, StatementRunsAgainAfterTheConnectionReopened)
+{
+    TADStatement st(conn);
+    st.Prepare(u"INSERT INTO T (I) VALUES (:I)"_s);
+    st.BindInt(0, 1);
+    st.Execute();
+    conn.Close();
+    st.BindInt(0, 2);
+    st.Execute();
+    TADStatement sel(conn);
+    sel.Prepare(u"SELECT SUM(I) FROM T"_s);
+    sel.Open();
+    ASSERT_TRUE(sel.Next());
+    EXPECT_EQ(sel.AsInt64(0), 3);
+}
+
+} // namespace
