@@ -1,16 +1,20 @@
 #include "schema/DemoData.h"
 
+#include "schema/DemoCatalog.h"
+#include "schema/DemoLogo.h"
 #include "schema/DemoRandom.h"
+#include "schema/DemoStaff.h"
 #include "schema/PasswordFile.h"
 #include "schema/Schema.h"
 
 #include <QAtomicInt>
 #include <QDate>
-#include <QDateTime>
+#include <QTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,6 +30,8 @@ using namespace Qt::StringLiterals;
 
 namespace schema {
 
+using namespace demo;
+
 namespace {
 
 // Raised inside the generator and turned into DemoResult::error.
@@ -33,19 +39,11 @@ struct DemoFailure {
     QString message;
 };
 
-QString Ts(const QDateTime& value)
+// Date-times are stored as text 'YYYY-MM-DD HH:MM:SS.zzz'. Formatted from date and time
+// parts, so no time zone or daylight-saving gap can touch them.
+QString Ts(const QDate& date, const QTime& time = QTime(0, 0))
 {
-    return value.toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s);
-}
-
-QString Ts(const QDate& value)
-{
-    return Ts(QDateTime(value, QTime(0, 0)));
-}
-
-double RoundTo(double value, double step)
-{
-    return std::round(value / step) * step;
+    return date.toString(u"yyyy-MM-dd"_s) + u' ' + time.toString(u"HH:mm:ss.zzz"_s);
 }
 
 // One prepared INSERT reused for every row of a table; columns not set in a row are NULL.
@@ -104,285 +102,6 @@ void Exec(QSqlDatabase& db, const QString& sql)
         throw DemoFailure{u"%1: %2"_s.arg(sql, query.lastError().text())};
 }
 
-// A small 24-bit BMP logo: a colour field with a darker band and a light diamond.
-QByteArray MakeLogo(int red, int green, int blue)
-{
-    const int width = 120;
-    const int height = 60;
-    const int stride = (width * 3 + 3) & ~3;
-    const int imageSize = stride * height;
-    QByteArray bmp(54 + imageSize, '\0');
-    auto put16 = [&bmp](int at, int v) {
-        bmp[at] = char(v & 0xFF);
-        bmp[at + 1] = char((v >> 8) & 0xFF);
-    };
-    auto put32 = [&bmp](int at, int v) {
-        for (int k = 0; k < 4; ++k)
-            bmp[at + k] = char((v >> (8 * k)) & 0xFF);
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, bmp.size());
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);  // positive: rows stored bottom-up
-    put16(26, 1);
-    put16(28, 24);
-    put32(34, imageSize);
-    put32(38, 2835);
-    put32(42, 2835);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            int r = red, g = green, b = blue;
-            const bool band = y < height / 5;
-            const bool diamond = std::abs(x - width / 2) + std::abs(y - height / 2 - 4) < 18;
-            const bool border = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
-            if (band || border) {
-                r /= 2, g /= 2, b /= 2;
-            } else if (diamond) {
-                r = 250, g = 245, b = 230;
-            }
-            const int at = 54 + y * stride + x * 3;
-            bmp[at] = char(b);
-            bmp[at + 1] = char(g);
-            bmp[at + 2] = char(r);
-        }
-    }
-    return bmp;
-}
-
-// ---------------------------------------------------------------------------------------
-// Catalogues
-
-struct Company {
-    int code;
-    const char16_t* initials;
-    const char16_t* name;
-    double nit;
-    int red, green, blue;
-    qint64 firstEmployeeCode;
-};
-
-const Company kCompanies[] = {
-    {1, u"CAFANDINA", u"Compañía Andina de Cafés Especiales S.A.S.", 900123456, 120, 72, 40, 1012000000},
-    {2, u"DILOCARIBE", u"Distribuidora Logística del Caribe S.A.", 800987654, 20, 96, 140, 1045000000},
-};
-
-struct Scenario {
-    int company;
-    int year;
-    int sequence;
-    double minimumWageRaise;  // POR_AMIN
-    double raise;             // POR_AUME of the other salaries
-    int raiseMonth;           // MES_AUME
-    double exchangeRate;      // TAS_CONV
-    bool partial;
-};
-
-const Scenario kScenarios[] = {
-    {1, 2025, 1, 9.54, 7.0, 1, 4150.0, false},
-    {1, 2025, 2, 9.54, 5.5, 3, 4150.0, false},
-    {1, 2026, 1, 7.00, 5.0, 1, 4300.0, false},
-    {2, 2025, 1, 9.54, 6.5, 1, 4150.0, false},
-    {2, 2026, 1, 7.00, 5.2, 1, 4300.0, true},
-};
-
-struct Position {
-    const char16_t* code;  // COD_CARG, six characters
-    double salary2024;     // monthly base salary at the 2024 level
-    const char16_t* kind;  // TIP_CARG
-    int grade;
-    bool direct;           // TIP_MANO 'D'
-    bool overtime;
-    bool food;
-    bool commission;
-    bool otherRaise;       // a second raise in July
-    const char16_t* promotesTo;
-};
-
-enum PositionIndex { Ger, Dir, Jef, Ana, Tec, Aux, Ope, Ven, Con, Sec };
-
-const Position kPositions[] = {
-    {u"GER001", 19500000, u"DIR", 1, false, false, false, false, false, nullptr},
-    {u"DIR010", 11800000, u"DIR", 2, false, false, false, false, false, nullptr},
-    {u"JEF020", 6900000, u"ADM", 3, false, false, false, false, false, u"DIR010"},
-    {u"ANA030", 3950000, u"ADM", 4, false, false, false, false, false, u"JEF020"},
-    {u"TEC040", 2650000, u"OPE", 5, true, true, false, false, true, u"JEF020"},
-    {u"AUX050", 1750000, u"ADM", 6, false, false, false, false, false, u"ANA030"},
-    {u"OPE060", 1300000, u"OPE", 7, true, true, true, false, true, u"TEC040"},
-    {u"VEN070", 1950000, u"COM", 6, false, false, false, true, false, nullptr},
-    {u"CON080", 1600000, u"OPE", 7, true, true, true, false, false, nullptr},
-    {u"SEC090", 1850000, u"ADM", 6, false, false, false, false, false, u"AUX050"},
-};
-
-// Shares of the staff below the directors, in percent, for Jef..Sec.
-const int kPositionWeights[] = {8, 18, 14, 14, 22, 14, 5, 5};
-
-struct Concept {
-    int code;
-    const char16_t* cls;  // VAL_CLAS
-    bool monthly;         // PRE_MESE: budgeted month by month per position
-    const char16_t* tipClas;
-};
-
-enum ConceptCode {
-    Sueldo = 1, Transporte = 5, HorasExtra = 10, Comisiones = 20, Alimentacion = 25,
-    Prima = 30, Cesantias = 40, Intereses = 45, Vacaciones = 50
-};
-
-const Concept kConcepts[] = {
-    {Sueldo, u"SUELDO", true, u"V"},      {Transporte, u"AUXTRA", true, u"V"},
-    {HorasExtra, u"HOREXT", true, u"C"},  {Comisiones, u"COMISI", true, u"V"},
-    {Alimentacion, u"AUXALI", true, u"V"}, {Prima, u"PRIMAS", false, u"V"},
-    {Cesantias, u"CESANT", true, u"V"},   {Intereses, u"INTCES", true, u"V"},
-    {Vacaciones, u"VACACI", true, u"V"},
-};
-
-const Concept& ConceptOf(int code)
-{
-    for (const Concept& c : kConcepts)
-        if (c.code == code)
-            return c;
-    return kConcepts[0];
-}
-
-double MinimumWage(int year)
-{
-    switch (year) {
-    case 2024: return 1300000;
-    case 2025: return 1423500;
-    case 2026: return 1523100;
-    default: return RoundTo(1523100 * std::pow(1.05, year - 2026), 100);
-    }
-}
-
-double TransportAid(int year)
-{
-    switch (year) {
-    case 2024: return 162000;
-    case 2025: return 200000;
-    case 2026: return 214000;
-    default: return RoundTo(214000 * std::pow(1.05, year - 2026), 100);
-    }
-}
-
-double FoodAid(int year)
-{
-    return RoundTo(150000 * std::pow(1.066, year - 2025), 1000);
-}
-
-// The staff of a company; the same people are budgeted in all its scenarios.
-struct Employee {
-    double code;
-    QString contract;
-    int position;
-    int costCentre;
-    int area;
-    QDate hired;
-    bool fixedTerm;
-    bool unionMember;
-    double salaryFactor;
-    bool projected;
-    bool loan;
-    int step;
-    bool cheque;
-    int vacationMonth;
-};
-
-int CostCentreOf(int position, DemoRandom& random)
-{
-    switch (position) {
-    case Tec: case Ope: return 200;
-    case Ven: return 300;
-    case Con: return 400;
-    case Jef: return 100 * random.Between(1, 4);
-    default: return 100;
-    }
-}
-
-std::vector<Employee> MakeStaff(const Company& company, int count, std::uint64_t seed)
-{
-    DemoRandom random(DemoRandom::Mix(seed, std::uint64_t(company.code)));
-    std::vector<Employee> staff;
-    staff.reserve(size_t(count));
-    const QDate firstHire(2008, 1, 2);
-    const qint64 hireSpan = firstHire.daysTo(QDate(2024, 6, 28));
-    for (int e = 0; e < count; ++e) {
-        Employee emp{};
-        emp.code = double(company.firstEmployeeCode + qint64(e) * 37 + random.Between(0, 36));
-        emp.contract = u"CT%1%2"_s.arg(company.code, 2, 10, QChar(u'0')).arg(e + 1, 8, 10, QChar(u'0'));
-        if (e == 0) {
-            emp.position = Ger;
-        } else if (e <= 2) {
-            emp.position = Dir;
-        } else {
-            int pick = random.Between(0, 99);
-            int p = 0;
-            while (pick >= kPositionWeights[p]) {
-                pick -= kPositionWeights[p];
-                ++p;
-            }
-            emp.position = Jef + p;
-        }
-        emp.costCentre = CostCentreOf(emp.position, random);
-        emp.area = random.Between(1, 3);
-        emp.hired = firstHire.addDays(random.Between(0, int(hireSpan)));
-        emp.fixedTerm = emp.position > Dir && random.Chance(0.2);
-        emp.unionMember = kPositions[emp.position].direct && random.Chance(0.35);
-        emp.salaryFactor = random.Real(0.93, 1.15);
-        emp.projected = kPositions[emp.position].promotesTo && random.Chance(0.08);
-        emp.loan = random.Chance(0.12);
-        emp.step = random.Between(1, 4);
-        emp.cheque = random.Chance(0.05);
-        emp.vacationMonth = random.Between(1, 12);
-        staff.push_back(emp);
-    }
-    return staff;
-}
-
-// What one employee earns in one scenario.
-struct Pay {
-    double baseSalary;  // SUE_BASI at the cut-off date
-    bool minimumWage;
-    bool integral;
-    double raise;       // POR_AUME
-    int otherMonth;     // MES_OAUM, 0 without a second raise
-    double otherRaise;  // POR_OAUM
-    double transport;   // CON_FIJ1
-    double commission;  // CON_FIJ2
-    double food;        // CON_FIJ3
-};
-
-Pay PayOf(const Employee& emp, const Scenario& sc)
-{
-    const Position& pos = kPositions[emp.position];
-    const int level = sc.year - 1;
-    Pay pay{};
-    pay.baseSalary = RoundTo(pos.salary2024 * emp.salaryFactor * std::pow(1.07, level - 2024), 1000);
-    pay.minimumWage = pay.baseSalary <= MinimumWage(level);
-    if (pay.minimumWage)
-        pay.baseSalary = MinimumWage(level);
-    pay.integral = pay.baseSalary >= 13 * MinimumWage(level);
-    pay.raise = pay.minimumWage ? sc.minimumWageRaise : sc.raise;
-    pay.otherMonth = pos.otherRaise ? 7 : 0;
-    pay.otherRaise = pos.otherRaise ? 2.0 : 0.0;
-    pay.transport = pay.baseSalary <= 2 * MinimumWage(level) ? TransportAid(sc.year) : 0.0;
-    pay.commission = pos.commission ? RoundTo(pay.baseSalary * 0.10, 1000) : 0.0;
-    pay.food = pos.food ? FoodAid(sc.year) : 0.0;
-    return pay;
-}
-
-double MonthlySalary(const Pay& pay, const Scenario& sc, int month)
-{
-    double salary = pay.baseSalary;
-    if (month >= sc.raiseMonth)
-        salary *= 1.0 + pay.raise / 100.0;
-    if (pay.otherMonth > 0 && month >= pay.otherMonth)
-        salary *= 1.0 + pay.otherRaise / 100.0;
-    return std::round(salary);
-}
-
 struct Sum {
     double quantity = 0;
     double value = 0;
@@ -421,7 +140,7 @@ public:
 private:
     QString User() const { return options_.userCode; }
 
-    QString Stamp() const { return Ts(QDateTime(QDate(2024, 10, 1), QTime(7, 0, 0, 0))); }
+    QString Stamp() const { return Ts(QDate(2024, 10, 1), QTime(7, 0)); }
 
     void WriteCompanies()
     {
@@ -433,7 +152,7 @@ private:
                 .Set(u"NOM_EMPR"_s, QString::fromUtf16(c.name))
                 .Set(u"BMP_REPO"_s, MakeLogo(c.red, c.green, c.blue))
                 .Set(u"NIT_EMPR"_s, c.nit)
-                .Set(u"PAI_EMPR"_s, 169)
+                .Set(u"PAI_EMPR"_s, kHomeCountry)
                 .Set(u"ACT_USUA"_s, User())
                 .Set(u"ACT_HORA"_s, Stamp())
                 .Set(u"ACT_ESTA"_s, u"A"_s)
@@ -443,74 +162,26 @@ private:
 
     void WriteGeography()
     {
-        struct Country { int code; const char16_t* name; const char16_t* abbr; int dial; int currency; };
-        const Country countries[] = {
-            {0, u"NO DEFINIDO", u"ND", 0, 0},       {169, u"Colombia", u"COL", 57, 1},
-            {239, u"Ecuador", u"ECU", 593, 2},      {249, u"Estados Unidos", u"USA", 1, 2},
-            {589, u"Perú", u"PER", 51, 3},          {850, u"Venezuela", u"VEN", 58, 4},
-        };
         Inserter pais(db_, u"gn_paise"_s,
                       Columns(u"cod_pais, nom_pais, abr_pais, ind_pais, cod_mone, act_usua, act_hora, act_esta"));
-        for (const Country& c : countries) {
+        for (const Country& c : kCountries) {
             pais.Set(u"cod_pais"_s, c.code)
                 .Set(u"nom_pais"_s, QString::fromUtf16(c.name))
-                .Set(u"abr_pais"_s, QString::fromUtf16(c.abbr))
-                .Set(u"ind_pais"_s, c.dial)
+                .Set(u"abr_pais"_s, QString::fromUtf16(c.abbreviation))
+                .Set(u"ind_pais"_s, c.dialCode)
                 .Set(u"cod_mone"_s, c.currency)
                 .Set(u"act_usua"_s, User())
                 .Set(u"act_hora"_s, Stamp())
                 .Set(u"act_esta"_s, u"A"_s)
                 .Insert();
         }
-
-        // Departments have municipality 0; municipalities locality 0.
-        struct Place { int country, dpto, mpio, loca; const char16_t* name; };
-        const Place places[] = {
-            {169, 5, 0, 0, u"Antioquia"},
-            {169, 5, 1, 0, u"Medellín"},
-            {169, 5, 1, 1, u"Popular"},
-            {169, 5, 1, 10, u"La Candelaria"},
-            {169, 5, 1, 14, u"El Poblado"},
-            {169, 5, 88, 0, u"Bello"},
-            {169, 5, 266, 0, u"Envigado"},
-            {169, 5, 360, 0, u"Itagüí"},
-            {169, 8, 0, 0, u"Atlántico"},
-            {169, 8, 1, 0, u"Barranquilla"},
-            {169, 8, 1, 1, u"Riomar"},
-            {169, 8, 1, 2, u"Norte - Centro Histórico"},
-            {169, 8, 758, 0, u"Soledad"},
-            {169, 11, 0, 0, u"Bogotá D.C."},
-            {169, 11, 1, 0, u"Bogotá D.C."},
-            {169, 11, 1, 1, u"Usaquén"},
-            {169, 11, 1, 2, u"Chapinero"},
-            {169, 11, 1, 3, u"Santa Fe"},
-            {169, 11, 1, 8, u"Kennedy"},
-            {169, 11, 1, 11, u"Suba"},
-            {169, 13, 0, 0, u"Bolívar"},
-            {169, 13, 1, 0, u"Cartagena de Indias"},
-            {169, 68, 0, 0, u"Santander"},
-            {169, 68, 1, 0, u"Bucaramanga"},
-            {169, 68, 276, 0, u"Floridablanca"},
-            {169, 76, 0, 0, u"Valle del Cauca"},
-            {169, 76, 1, 0, u"Cali"},
-            {169, 76, 1, 2, u"Comuna 2"},
-            {169, 76, 1, 17, u"Comuna 17"},
-            {169, 76, 520, 0, u"Palmira"},
-            {239, 9, 0, 0, u"Guayas"},
-            {239, 9, 1, 0, u"Guayaquil"},
-            {239, 17, 0, 0, u"Pichincha"},
-            {239, 17, 1, 0, u"Quito"},
-            {589, 15, 0, 0, u"Lima"},
-            {589, 15, 1, 0, u"Lima"},
-            {589, 15, 1, 4, u"Miraflores"},
-        };
         Inserter divip(db_, u"gn_divip"_s,
                        Columns(u"cod_pais, cod_dpto, cod_mpio, cod_loca, nom_mpio, act_usua, act_hora, act_esta"));
-        for (const Place& p : places) {
+        for (const Place& p : kPlaces) {
             divip.Set(u"cod_pais"_s, p.country)
-                .Set(u"cod_dpto"_s, p.dpto)
-                .Set(u"cod_mpio"_s, p.mpio)
-                .Set(u"cod_loca"_s, p.loca)
+                .Set(u"cod_dpto"_s, p.department)
+                .Set(u"cod_mpio"_s, p.municipality)
+                .Set(u"cod_loca"_s, p.locality)
                 .Set(u"nom_mpio"_s, QString::fromUtf16(p.name))
                 .Set(u"act_usua"_s, User())
                 .Set(u"act_hora"_s, Stamp())
@@ -521,26 +192,20 @@ private:
 
     void WritePrograms()
     {
-        struct Program { const char16_t* code; const char16_t* name; const char16_t* keys[3]; };
-        const Program programs[] = {
-            {u"VNmTavex", u"Copia escenarios de presupuesto",
-             {u"Nómina", u"Presupuesto", u"Copia escenarios de presupuesto"}},
-            {u"VNmPrein", u"Datos iniciales de presupuesto",
-             {u"Nómina", u"Presupuesto", u"Datos Iniciales de Presupuesto"}},
-        };
         Inserter progr(db_, u"GN_PROGR"_s, Columns(u"COD_PROG, NOM_PROG, ACT_USUA, ACT_HORA, ACT_ESTA"));
         Inserter ayuda(db_, u"GN_AYUDA"_s, Columns(u"COD_PROG, SEC_AYUD, LLA_AYUD, ACT_USUA, ACT_HORA, ACT_ESTA"));
-        for (const Program& p : programs) {
+        for (const Program& p : kPrograms) {
             progr.Set(u"COD_PROG"_s, QString::fromUtf16(p.code))
                 .Set(u"NOM_PROG"_s, QString::fromUtf16(p.name))
                 .Set(u"ACT_USUA"_s, User())
                 .Set(u"ACT_HORA"_s, Stamp())
                 .Set(u"ACT_ESTA"_s, u"A"_s)
                 .Insert();
-            for (int k = 0; k < 3; ++k) {
+            int order = 0;
+            for (const char16_t* key : p.helpKeys) {
                 ayuda.Set(u"COD_PROG"_s, QString::fromUtf16(p.code))
-                    .Set(u"SEC_AYUD"_s, k + 1)
-                    .Set(u"LLA_AYUD"_s, QString::fromUtf16(p.keys[k]))
+                    .Set(u"SEC_AYUD"_s, ++order)
+                    .Set(u"LLA_AYUD"_s, QString::fromUtf16(key))
                     .Set(u"ACT_USUA"_s, User())
                     .Set(u"ACT_HORA"_s, Stamp())
                     .Set(u"ACT_ESTA"_s, u"A"_s)
@@ -577,8 +242,8 @@ private:
 
     void WriteScenario(const Scenario& sc, const std::vector<Employee>& staff)
     {
-        const QString stamp = Ts(QDateTime(QDate(sc.year - 1, 11, 3 + 3 * sc.sequence + sc.company),
-                                           QTime(8, 10 * sc.company, 30, 250)));
+        const QString stamp = Ts(QDate(sc.year - 1, 11, 3 + 3 * sc.sequence + sc.company),
+                                QTime(8, 10 * sc.company, 30, 250));
         DemoRandom random(DemoRandom::Mix(options_.seed, std::uint64_t(sc.company * 100000 + sc.year * 10 + sc.sequence)));
 
         WriteParameters(sc, stamp);
@@ -635,17 +300,6 @@ private:
                 .Set(u"MES_OAUM"_s, pos.otherRaise ? 7 : 0)
                 .Set(u"POR_OAUM"_s, pos.otherRaise ? 2.0 : 0.0)
                 .Insert();
-        }
-    }
-
-    static int PayrollType(const Employee& emp) { return emp.position == Ope || emp.position == Con ? 2 : 1; }
-
-    static int PayGroup(const Employee& emp)
-    {
-        switch (emp.costCentre) {
-        case 100: return 1;
-        case 300: return 3;
-        default: return 2;
         }
     }
 
@@ -900,6 +554,8 @@ DemoResult GenerateDemo(const QString& path, const DemoOptions& options)
         return fail(u"El número de empleados por escenario debe estar entre 1 y %1."_s.arg(DemoOptions::MaxEmployees));
     if (options.userCode.trimmed().isEmpty() || options.userCode.size() > 8)
         return fail(u"El código del usuario de demostración debe tener entre 1 y 8 caracteres."_s);
+    if (options.userType.size() != 1)
+        return fail(u"El tipo del usuario de demostración debe ser una sola letra."_s);
 
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink())

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct TableSpec {
+struct BudgetTable {
     QString table;
     int columnCount;
     QString columns;     // "NAME TYPE, ..." in order
@@ -19,7 +19,7 @@ struct TableSpec {
 };
 
 // The budget tables as the copy module's datasets declare them.
-const TableSpec kBudgetTables[] = {
+const BudgetTable kBudgetTables[] = {
     {u"NM_PREPA"_s, 15,
       u"ACT_USUA CHAR(8), ACT_HORA TIMESTAMP, ACT_ESTA CHAR(1), COD_EMPR SMALLINT, "
       u"ANO_PRES SMALLINT, FIL_TROS CHAR(1), POR_AMIN DOUBLE, COD_SUEL SMALLINT, COD_FIJ1 SMALLINT, "
@@ -122,13 +122,13 @@ TEST_F(SchemaTest, BudgetTablesHaveExactlyTheirColumnsInOrderAndTheirKeys)
 {
     ASSERT_EQ(std::size(kBudgetTables), size_t(schema::BudgetTables().size()));
     int i = 0;
-    for (const TableSpec& spec : kBudgetTables) {
-        SCOPED_TRACE(spec.table.toStdString());
-        EXPECT_EQ(schema::BudgetTables().at(i++), spec.table);
-        const QStringList expected = Split(spec.columns);
-        ASSERT_EQ(expected.size(), spec.columnCount);
-        EXPECT_EQ(TableColumns(c(), spec.table), expected);
-        EXPECT_EQ(PrimaryKey(c(), spec.table), Split(spec.primaryKey));
+    for (const BudgetTable& t : kBudgetTables) {
+        SCOPED_TRACE(t.table.toStdString());
+        EXPECT_EQ(schema::BudgetTables().at(i++), t.table);
+        const QStringList expected = Split(t.columns);
+        ASSERT_EQ(expected.size(), t.columnCount);
+        EXPECT_EQ(TableColumns(c(), t.table), expected);
+        EXPECT_EQ(PrimaryKey(c(), t.table), Split(t.primaryKey));
     }
 }
 
@@ -152,18 +152,18 @@ TEST_F(SchemaTest, InitialDataTableHasTheKindsOfItsColumns)
 
 TEST_F(SchemaTest, DuplicateBudgetRowIsRefused)
 {
-    for (const TableSpec& spec : kBudgetTables) {
-        SCOPED_TRACE(spec.table.toStdString());
+    for (const BudgetTable& t : kBudgetTables) {
+        SCOPED_TRACE(t.table.toStdString());
         // A row holding only its key; key values 1, and text '000001' for text keys.
         QStringList keyValues;
-        for (const QString& key : Split(spec.primaryKey))
+        for (const QString& key : Split(t.primaryKey))
             keyValues.append(key == u"COD_CARG"_s || key == u"NRO_CONT"_s ? u"'000001'"_s : u"1"_s);
-        const QString insert = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(spec.table, spec.primaryKey, keyValues.join(u", "_s));
+        const QString insert = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(t.table, t.primaryKey, keyValues.join(u", "_s));
         ASSERT_TRUE(c().Exec(insert));
         QString error;
         EXPECT_FALSE(c().Exec(insert, &error));
         EXPECT_TRUE(error.contains(u"UNIQUE"_s)) << error.toStdString();
-        EXPECT_EQ(c().Scalar(u"SELECT COUNT(*) FROM %1"_s.arg(spec.table)).toInt(), 1);
+        EXPECT_EQ(c().Scalar(u"SELECT COUNT(*) FROM %1"_s.arg(t.table)).toInt(), 1);
         // The same row in another scenario is welcome.
         QString other = insert;
         other.replace(u"VALUES (1,"_s, u"VALUES (2,"_s);

@@ -1,0 +1,3 @@
+#pragma once
+
+#define APPSERVER_API __attribute__((visibility("default")))

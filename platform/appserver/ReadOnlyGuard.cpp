@@ -1,0 +1,143 @@
+#include "platform/appserver/ReadOnlyGuard.h"
+
+#include "platform/db/ADConnection.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace appserver {
+
+namespace {
+
+// PRAGMA queries (without an argument) that only describe the schema.
+bool isIntrospectionPragma(const char *name)
+{
+    static const char *const allowed[] = {
+        "table_info", "table_xinfo", "index_list", "index_info", "index_xinfo",
+        "foreign_key_list", "database_list", "collation_list", "table_list",
+    };
+    if (!name)
+        return false;
+    for (const char *a : allowed)
+        if (sqlite3_stricmp(name, a) == 0)
+            return true;
+    return false;
+}
+
+sqlite3 *nativeHandle(db::TADConnection &connection)
+{
+    const QVariant handle = connection.Database().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+} // namespace
+
+struct TReadOnlyGuard::State
+{
+    bool denied = false;   // the authorizer refused something since the last reset
+
+    static int authorize(void *self, int action, const char *a1, const char *a2, const char *, const char *)
+    {
+        auto *state = static_cast<State *>(self);
+        switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_FUNCTION:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        case SQLITE_READ:
+            // The stored password hashes are no business of a client's query.
+            if (a1 && a2 && sqlite3_stricmp(a1, "GN_USUAR") == 0 && sqlite3_stricmp(a2, "HSH_CLAV") == 0)
+                return SQLITE_IGNORE;
+            return SQLITE_OK;
+        case SQLITE_PRAGMA:
+            if (!a2 && isIntrospectionPragma(a1))
+                return SQLITE_OK;
+            break;
+        default:
+            break;
+        }
+        state->denied = true;
+        return SQLITE_DENY;
+    }
+};
+
+TReadOnlyGuard::TReadOnlyGuard(db::TADConnection &connection)
+    : d(std::make_unique<State>()), m_connection(connection)
+{
+    State *state = d.get();
+    auto previous = connection.AfterConnect;
+    connection.AfterConnect = [state, previous](QObject *sender) {
+        auto *conn = static_cast<db::TADConnection *>(sender);
+        if (conn->IsSQLite()) {
+            sqlite3 *native = nativeHandle(*conn);
+            if (!native)
+                throw rtl::EDatabaseError(QStringLiteral("No se pudo proteger la conexión de lectura"));
+            sqlite3_set_authorizer(native, &State::authorize, state);
+        } else if (conn->IsPostgreSQL()) {
+            conn->ExecSQL(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+        }
+        if (previous)
+            previous(sender);
+    };
+}
+
+TReadOnlyGuard::~TReadOnlyGuard()
+{
+    // The connection may outlive the guard: take the authorizer away with its state.
+    if (m_connection.Connected() && m_connection.IsSQLite())
+        if (sqlite3 *native = nativeHandle(m_connection))
+            sqlite3_set_authorizer(native, nullptr, nullptr);
+    m_connection.AfterConnect = nullptr;
+}
+
+QString TReadOnlyGuard::RefusedMessage(const QString &who)
+{
+    return QStringLiteral("%1 solo ejecuta consultas de lectura: la sentencia fue rechazada porque "
+                          "modificaría la base de datos.").arg(who);
+}
+
+void TReadOnlyGuard::CheckStatement(const QString &sql, const QString &who)
+{
+    m_connection.CheckActive();
+    if (!m_connection.IsSQLite())
+        return;
+    sqlite3 *native = nativeHandle(m_connection);
+    if (!native)
+        return;
+
+    const QByteArray text = sql.toUtf8();
+    const char *start = text.constData();
+    const char *end = start + text.size();
+    int statements = 0;
+    while (start < end) {
+        d->denied = false;
+        sqlite3_stmt *stmt = nullptr;
+        const char *tail = nullptr;
+        const int rc = sqlite3_prepare_v2(native, start, int(end - start), &stmt, &tail);
+        const bool writes = stmt && !sqlite3_stmt_readonly(stmt);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_OK) {
+            if (d->denied || rc == SQLITE_AUTH)
+                throw rtl::EDatabaseError(RefusedMessage(who));
+            return;   // the run reports the database's own message
+        }
+        if (writes)
+            throw rtl::EDatabaseError(RefusedMessage(who));
+        if (stmt && ++statements > 1)
+            throw rtl::EDatabaseError(
+                QStringLiteral("%1 ejecuta una sola sentencia por consulta: el texto recibido contiene varias.")
+                    .arg(who));
+        if (!tail || tail <= start)
+            break;
+        start = tail;
+    }
+    d->denied = false;
+}
+
+} // namespace appserver

@@ -1,0 +1,126 @@
+#include "platform/appserver/SessionLogin.h"
+
+#include "platform/db/ADConnection.h"
+#include "platform/db/ADStatement.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <sodium.h>
+
+namespace appserver {
+
+namespace {
+
+struct UserRow
+{
+    bool found = false;
+    QString code;
+    QString type;
+    bool active = false;
+    QByteArray hash;
+};
+
+UserRow findUser(db::TADConnection &connection, const QString &user)
+{
+    UserRow row;
+    db::TADStatement st(connection);
+    st.Prepare(QStringLiteral("SELECT COD_USUA, HSH_CLAV, TIP_USUA, IND_ACTI FROM GN_USUAR"
+                              " WHERE UPPER(TRIM(COD_USUA)) = UPPER(:PST_COD_USUA)"
+                              " ORDER BY COD_USUA"));
+    st.BindText(0, user);
+    st.Open();
+    if (st.Next()) {
+        row.found = true;
+        row.code = st.AsText(0).trimmed();
+        row.hash = st.AsText(1).trimmed().toLatin1();
+        row.type = st.AsText(2).trimmed();
+        row.active = st.AsText(3).trimmed().compare(QStringLiteral("N"), Qt::CaseInsensitive) != 0;
+    }
+    return row;
+}
+
+bool passwordMatches(const QByteArray &hash, const QString &password)
+{
+    if (hash.isEmpty() || password.isEmpty())
+        return false;
+    QByteArray secret = password.toUtf8();
+    const bool ok = crypto_pwhash_str_verify(hash.constData(), secret.constData(),
+                                             static_cast<unsigned long long>(secret.size())) == 0;
+    sodium_memzero(secret.data(), size_t(secret.size()));
+    return ok;
+}
+
+int16_t sessionCompany(db::TADConnection &connection, int company)
+{
+    db::TADStatement st(connection);
+    if (company > 0) {
+        st.Prepare(QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE WHERE COD_EMPR = :PSM_COD_EMPR"));
+        st.BindInt(0, company);
+        st.Open();
+        if (company > 32767 || !st.Next())
+            throw rtl::EDatabaseError(QStringLiteral("La empresa %1 no existe en la base de datos.").arg(company));
+        return int16_t(company);
+    }
+    st.Prepare(QStringLiteral("SELECT MIN(COD_EMPR) FROM GN_EMPRE"));
+    st.Open();
+    if (!st.Next() || st.IsNull(0))
+        throw rtl::EDatabaseError(QStringLiteral("La base de datos no tiene empresas."));
+    return int16_t(st.AsInt64(0));
+}
+
+} // namespace
+
+QString LoginRefusedMessage()
+{
+    return QStringLiteral("Usuario o contraseña incorrectos.");
+}
+
+SessionInfo OpenSession(db::TADConnection &connection, const QString &user, const QString &password, int company)
+{
+    if (sodium_init() < 0)
+        throw rtl::Exception(QStringLiteral("No se pudo iniciar la biblioteca de cifrado para validar el usuario."));
+
+    const QString code = user.trimmed();
+    const UserRow row = code.isEmpty() ? UserRow() : findUser(connection, code);
+    if (!row.found || !passwordMatches(row.hash, password))
+        throw rtl::Exception(LoginRefusedMessage());
+    if (!row.active)
+        throw rtl::Exception(QStringLiteral("El usuario %1 no está activo.").arg(row.code));
+
+    SessionInfo info;
+    info.UserCode = row.code;
+    info.UserType = row.type;
+    info.Company = sessionCompany(connection, company);
+
+    const rtl::Variant now = rtl::Variant::FromDate(rtl::Now());
+    connection.StartTransaction();
+    try {
+        db::TADStatement ins(connection);
+        ins.Prepare(QStringLiteral("INSERT INTO GN_SESIO (COD_USUA, COD_EMPR, HOR_APER, ACT_USUA, ACT_HORA, ACT_ESTA)"
+                                   " VALUES (:PST_COD_USUA, :PSM_COD_EMPR, :PDT_HOR_APER, :PST_COD_USUA,"
+                                   " :PDT_HOR_APER, 'A')"
+                                   " RETURNING RMT_SESI"));
+        ins.Bind(QStringLiteral("PST_COD_USUA"), info.UserCode);
+        ins.Bind(QStringLiteral("PSM_COD_EMPR"), rtl::Variant(info.Company));
+        ins.Bind(QStringLiteral("PDT_HOR_APER"), now);
+        ins.Open();
+        if (!ins.Next())
+            throw rtl::EDatabaseError(QStringLiteral("No se pudo registrar la sesión."));
+        info.SessionId = int32_t(ins.AsInt64(0));
+        ins.CloseCursor();
+        connection.Commit();
+    } catch (...) {
+        if (connection.InTransaction())
+            connection.Rollback();
+        throw;
+    }
+    return info;
+}
+
+void CloseSession(db::TADConnection &connection, int32_t sessionId)
+{
+    connection.ExecSQL(QStringLiteral("UPDATE GN_SESIO SET HOR_CIER = :PDT_HOR_CIER WHERE RMT_SESI = :PIN_RMT_SESI"),
+                       {rtl::Variant::FromDate(rtl::Now()), rtl::Variant(sessionId)});
+}
+
+} // namespace appserver
