@@ -60,18 +60,14 @@ int DecimalToInt(const QString &text)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
     if (!ok)
-        throw rtl::EConvertError(QStringLiteral("«%1» no es un número entero válido").arg(text));
+        throw rtl::EConvertError(QStringLiteral("'%1' no es un número entero válido").arg(text));
     return value;
 }
 
 void StoreWide(rtl::WideString *var, const char16_t *text)
 {
-    if (!var)
-        return;
-    if (*var)
-        rtl::WideStringFree(*var);
-    *var = nullptr;
-    *var = rtl::WideStringAlloc(QString::fromUtf16(text));
+    if (var)
+        rtl::WideStringAssign(*var, QString::fromUtf16(text));
 }
 
 const char16_t *StoreStatic(const char16_t **var, const char16_t *text)

@@ -1,7 +1,9 @@
 #include "scenario_copy/UNmTavex.h"
 
+#include "platform/suite/DCOMConnection.h"
 #include "platform/suite/Ugnproce.h"
-#include "scenario_copy/DNmTavex.h"
+#include "platform/suite/VNotas.h"
+#include "scenario_copy/CNmTavexPending.h"
 
 namespace tavex {
 

@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run
+struct HostRun
 {
     int exitCode = -1;
     QString out;
@@ -25,7 +25,7 @@ struct Run
 
 QString BinDir() { return QString::fromUtf8(NV_BINARY_DIR) + u"/bin"_s; }
 
-Run RunHost(const QStringList &args, bool offscreen = true)
+HostRun RunHost(const QStringList &args, bool offscreen = true)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -34,7 +34,7 @@ Run RunHost(const QStringList &args, bool offscreen = true)
     p.setProcessEnvironment(env);
     p.setStandardInputFile(QProcess::nullDevice());
     p.start(BinDir() + u"/norvia-host"_s, args);
-    Run r;
+    HostRun r;
     if (!p.waitForFinished(120000)) {
         p.kill();
         p.waitForFinished();
@@ -66,7 +66,7 @@ TEST_F(Host, ShowsTheFormAndSavesAScreenshot)
 {
     const QString shot = QString::fromUtf8(NV_BINARY_DIR) + u"/screenshots/host.png"_s;
     QFile::remove(shot);
-    const Run r = RunHost(Session() << u"--company"_s << u"2"_s << u"--screenshot"_s << shot);
+    const HostRun r = RunHost(Session() << u"--company"_s << u"2"_s << u"--screenshot"_s << shot);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(demo->password));
     const QImage image(shot);
@@ -84,7 +84,7 @@ TEST_F(Host, ShowsTheFormAndSavesAScreenshot)
 
 TEST_F(Host, EndsCleanlyAfterTheGivenTime)
 {
-    const Run r = RunHost(Session() << u"--quit-after"_s << u"50"_s << u"--params"_s << u"uno \"AND A = 1\""_s);
+    const HostRun r = RunHost(Session() << u"--quit-after"_s << u"50"_s << u"--params"_s << u"uno \"AND A = 1\""_s);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
 }
 
@@ -124,7 +124,7 @@ TEST_F(Host, RefusesWithAClearMessage)
     };
     for (const FailureCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const Run r = RunHost(c.args);
+        const HostRun r = RunHost(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
         EXPECT_FALSE(r.err.contains(u"no-es-la-clave"_s));

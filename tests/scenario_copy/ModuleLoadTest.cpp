@@ -116,7 +116,7 @@ protected:
         return s;
     }
 
-    static uint32_t LoadW(const Session &s)
+    static uint32_t LoadStandard(const Session &s)
     {
         return e.VOpLoadDllW(0, Text(s.protocolo), Text(s.alias), Text(s.servidor), Text(s.usuario),
                              Text(s.clave), Text(s.empresa), Text(s.parametros), Text(s.versionFecha));
@@ -165,7 +165,7 @@ TEST_P(LoadEntry, StoresTheSessionAndCreatesTheObjectsInOrder)
 {
     Session s = Demo();
     s.parametros = u"uno \"dos tres\" \"AND A = 1\""_s;
-    const uint32_t handle = GetParam() ? LoadNative(s) : LoadW(s);
+    const uint32_t handle = GetParam() ? LoadNative(s) : LoadStandard(s);
 
     EXPECT_TRUE(messages.isEmpty()) << messages.value(0).Text.toStdString();
     EXPECT_EQ(ComponentNames(), kObjects);
@@ -225,7 +225,7 @@ TEST_F(ModuleLibrary, BlankParameterStringIsKeptAndNotParsed)
     const rtl::TStringList *before = suite::gSlParams.get();
     Session s = Demo();
     s.parametros = u"   "_s;
-    LoadW(s);
+    LoadStandard(s);
     EXPECT_EQ(suite::gStParHpv, u"   "_s);
     EXPECT_EQ(suite::gSlParams.get(), before);
     EXPECT_EQ(suite::gSlParams->Lines(), QStringList {u"previa"_s});
@@ -289,7 +289,7 @@ TEST_F(ModuleLibrary, IdentityQueriesInBothForms)
 
 TEST_F(ModuleLibrary, SizingInBothForms)
 {
-    LoadW(Demo());
+    LoadStandard(Demo());
     QWidget *form = MainForm();
     ASSERT_NE(form, nullptr);
 
@@ -339,7 +339,7 @@ TEST_F(ModuleLibrary, RefusedLoginIsShownAndReadsNoData)
     ui::Application().SetTag(77);
     Session s = Demo();
     s.clave = u"equivocada"_s;
-    const uint32_t handle = LoadW(s);
+    const uint32_t handle = LoadStandard(s);
     EXPECT_NE(handle, 0u);
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages.first().Kind, ui::mtError);
@@ -354,7 +354,7 @@ TEST_F(ModuleLibrary, RefusedLoginIsShownAndReadsNoData)
 
 TEST_F(ModuleLibrary, CompanyChangeSetsTagAndUserGlobals)
 {
-    LoadW(Demo());
+    LoadStandard(Demo());
     QWidget *form = MainForm();
     ASSERT_NE(form, nullptr);
     auto *combo = qobject_cast<ui::TComboBox *>(ui::FindComponent(form, u"cmbEmpresa"_s));
