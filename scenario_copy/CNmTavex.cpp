@@ -4,8 +4,9 @@
 #include "platform/suite/FormaProcesos.h"
 #include "platform/suite/Ugnproce.h"
 #include "platform/ui/Application.h"
-#include "scenario_copy/CNmTavexPending.h"
+#include "scenario_copy/DNmTavex.h"
 #include "scenario_copy/UNmTavex.h"
+#include "support/DLLUFORM.h"
 #include "support/UGnLibre.h"
 
 namespace tavex {

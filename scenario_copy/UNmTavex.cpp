@@ -1,9 +1,12 @@
 #include "scenario_copy/UNmTavex.h"
 
+#include "platform/data/DataSource.h"
+#include "platform/suite/ClientDataSet.h"
 #include "platform/suite/DCOMConnection.h"
 #include "platform/suite/Ugnproce.h"
 #include "platform/suite/VNotas.h"
-#include "scenario_copy/CNmTavexPending.h"
+#include "platform/suite/VrDBQbe.h"
+#include "scenario_copy/DNmTavex.h"
 
 namespace tavex {
 
@@ -27,8 +30,11 @@ void TFrmNmTavex::FormCreate(QObject *Sender)
 {
     // The copy data module's datasets reach the server through this form's connection; they
     // are bound before the base form opens the session, whose company change reads them.
-    if (DtmNmTavex)
+    if (DtmNmTavex) {
         DtmNmTavex->SetRemoteServer(DCOMCnction);
+        DtsFrm->SetDataSet(DtmNmTavex->QryNmTavex);
+        VrDBQbe1->SetDataset(DtmNmTavex->QryNmTavex);
+    }
     suite::gStNombProg = QStringLiteral("VNmTavex");
     suite::TFrmFormaProcesos::FormCreate(Sender);
 }

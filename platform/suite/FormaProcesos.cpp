@@ -7,6 +7,7 @@
 #include "platform/suite/DCOMConnection.h"
 #include "platform/suite/Ugnproce.h"
 #include "platform/suite/VNotas.h"
+#include "platform/suite/VrDBQbe.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/ComboBox.h"
@@ -46,7 +47,6 @@ TFrmFormaProcesos::TFrmFormaProcesos(QWidget *parent) : ui::TForm(parent)
     DtsFrm = new data::TDataSource(this);
     DtsFrm->SetName(u"DtsFrm"_s);
     NotasNorvia = new TVNotas(this, u"NotasNorvia"_s);
-    VrDBQbe1 = nullptr;
 
     PnlEmpresa = new ui::TPanel(this, u"PnlEmpresa"_s);
     PnlEmpresa->SetBevelOuter(ui::bvNone);
@@ -72,6 +72,8 @@ TFrmFormaProcesos::TFrmFormaProcesos(QWidget *parent) : ui::TForm(parent)
     BitBtnAyuda = new ui::TBitBtn(PnlOkCancel, u"BitBtnAyuda"_s);
     BitBtnAyuda->SetCaption(u"A&yuda"_s);
     BitBtnAyuda->SetBounds(220, 9, 75, 25);
+    VrDBQbe1 = new TVrDBQbe(PnlOkCancel, u"VrDBQbe1"_s);
+    VrDBQbe1->SetBounds(300, 9, 25, 25);
 
     PnlEstado = new ui::TPanel(this, u"PnlEstado"_s);
     PnlEstado->SetBevelOuter(ui::bvLowered);
