@@ -155,11 +155,14 @@ void TFrmFormaProcesos::cmbEmpresaChange(QObject *Sender)
 void TFrmFormaProcesos::CambiarAltura(int pInAltura)
 {
     SetClientHeight(qMax(0, pInAltura));
+    // A hidden form gets its resize event only when shown; lay it out now.
+    Ubicar();
 }
 
 void TFrmFormaProcesos::CambiarTamano(int pInAncho, int pInAlto)
 {
     SetBounds(Left(), Top(), qMax(0, pInAncho), qMax(0, pInAlto));
+    Ubicar();
 }
 
 void TFrmFormaProcesos::resizeEvent(QResizeEvent *event)

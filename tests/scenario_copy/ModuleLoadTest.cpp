@@ -11,6 +11,8 @@
 #include "platform/ui/Component.h"
 #include "platform/ui/MessageBoxService.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
@@ -373,6 +375,33 @@ TEST_F(ModuleLibrary, CompanyChangeSetsTagAndUserGlobals)
     EXPECT_EQ(suite::gStPassUsua, demo->password);
     EXPECT_FALSE(suite::gStTipoUsuario.isEmpty());
     EXPECT_NE(suite::gInSessionID, 0);
+}
+
+// The library exports the twelve entries and nothing else, and carries its version texts.
+TEST(ModuleExports, ExactlyTheTwelveEntries)
+{
+    const QString path = QString::fromUtf8(NV_BINARY_DIR) + u"/bin/libCNmTavex.so"_s;
+    QProcess nm;
+    nm.start(u"nm"_s, {u"-D"_s, u"--defined-only"_s, path});
+    ASSERT_TRUE(nm.waitForFinished(30000));
+    ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+    QStringList names;
+    for (const QString &line : QString::fromUtf8(nm.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        names << line.section(u' ', -1);
+    names.sort();
+    QStringList expected = {u"VOpLoadDll"_s, u"VOpLoadDllW"_s, u"VOpUnLoadDll"_s, u"getServerGuidNet"_s,
+                            u"getServerNameNet"_s, u"getServerPublicT"_s, u"getServerGuidNetW"_s,
+                            u"getServerNameNetW"_s, u"getServerPublicTW"_s, u"CambiarAltura"_s,
+                            u"CambiarTamano"_s, u"CambiarTamanoW"_s};
+    expected.sort();
+    EXPECT_EQ(names, expected);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("FileDescription=Copia escenarios de presupuesto"));
+    EXPECT_TRUE(bytes.contains("FileVersion=20.0.1.1"));
+    EXPECT_TRUE(bytes.contains("ProductVersion=20.0.0.0"));
 }
 
 } // namespace
