@@ -1,7 +1,10 @@
 #include "host/HostOptions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTextStream>
 
 #include <cstdio>
@@ -56,7 +59,8 @@ QString Usage()
            u"                 [--company N] [--params TEXTO] [--module RUTA]\n"
            u"                 [--screenshot RUTA] [--quit-after MS]\n"
            u"  --database RUTA       base de datos de la suite (servidor de la sesión)\n"
-           u"  --alias NOMBRE        alias de conexión, en lugar de --database\n"
+           u"  --alias NOMBRE        alias de conexión; sin --database, la base de datos del alias en\n"
+           u"                        el archivo de alias (NORVIA_ALIAS_FILE o ~/.config/norvia/alias.ini)\n"
            u"  --user CODIGO         usuario de la sesión\n"
            u"  --password-file RUTA  archivo cuya primera línea es la contraseña; sin él se pide\n"
            u"                        en la terminal (nunca se acepta en la línea de órdenes)\n"
@@ -65,6 +69,14 @@ QString Usage()
            u"  --module RUTA         biblioteca del módulo (por omisión libCNmTavex.so junto al programa)\n"
            u"  --screenshot RUTA     guarda una imagen de la ventana al mostrarse y termina\n"
            u"  --quit-after MS       termina pasados MS milisegundos\n"_s;
+}
+
+QString AliasFile()
+{
+    const QString file = qEnvironmentVariable("NORVIA_ALIAS_FILE");
+    if (!file.isEmpty())
+        return file;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/norvia/alias.ini"_s;
 }
 
 ParseResult ParseCommandLine(const QStringList &arguments)
@@ -131,7 +143,17 @@ ParseResult ParseCommandLine(const QStringList &arguments)
         if (!ok)
             return Refuse(u"--company debe ser el código numérico de una empresa."_s);
     }
-    if (!o.Database.isEmpty()) {
+    if (o.Database.isEmpty()) {
+        // An alias names a database in the alias file.
+        const QString file = AliasFile();
+        const QSettings aliases(file, QSettings::IniFormat);
+        const QString path = aliases.value(u"Alias/"_s + o.Alias).toString();
+        if (path.isEmpty())
+            return Refuse(u"el alias «%1» no está definido en «%2» (sección [Alias], %1=RUTA)."_s.arg(o.Alias, file),
+                          ExitNoDatabase);
+        o.Database = QFileInfo(QFileInfo(file).absoluteDir(), path).filePath();
+    }
+    {
         const QFileInfo db(o.Database);
         if (!db.isFile())
             return Refuse(u"no existe la base de datos «%1»."_s.arg(o.Database), ExitNoDatabase);

@@ -10,7 +10,7 @@ namespace host {
 struct HostOptions
 {
     QString Database;      // path of the suite database (the session's server)
-    QString Alias;         // connection alias, for a server the application server resolves
+    QString Alias;         // connection alias; without Database, it names one in the alias file
     QString User;
     QString PasswordFile;
     QString Company;
@@ -43,6 +43,10 @@ enum ExitCode : int {
 };
 
 QString Usage();
+
+// The alias file: $NORVIA_ALIAS_FILE, else norvia/alias.ini in the user's configuration folder.
+// Its section [Alias] maps a name to a database path (relative paths from the file's folder).
+QString AliasFile();
 
 // Reads the arguments (without the program name).
 ParseResult ParseCommandLine(const QStringList &arguments);

@@ -15,6 +15,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QPixmap>
+#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 
@@ -89,7 +91,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"norvia-host"_s);
     const QString platform = QGuiApplication::platformName();
-    host::InstallMessageRouting(platform != u"offscreen"_s && platform != u"minimal"_s);
+    const bool interactive = platform != u"offscreen"_s && platform != u"minimal"_s;
+    host::InstallMessageRouting(interactive);
     ui::Application().SetTitle(u"Norvia"_s);
 
     const QString modulePath = options.Module.isEmpty() ? host::DefaultModulePath() : options.Module;
@@ -138,11 +141,19 @@ int main(int argc, char **argv)
         window.show();
 
         if (!options.Screenshot.isEmpty()) {
-            QTimer::singleShot(0, &window, [&] {
+            // Once the window is on the screen and painted.
+            QTimer::singleShot(200, &window, [&] {
                 QApplication::processEvents();
                 const QFileInfo target(options.Screenshot);
                 QDir().mkpath(target.absolutePath());
-                if (!window.grab().save(target.absoluteFilePath(), "PNG")) {
+                // On a real display the picture is what the screen shows; headless, the
+                // window's own rendering.
+                QPixmap picture;
+                if (interactive && window.screen())
+                    picture = window.screen()->grabWindow(window.winId());
+                if (picture.isNull())
+                    picture = window.grab();
+                if (!picture.save(target.absoluteFilePath(), "PNG")) {
                     Fail(u"no se pudo guardar la imagen «%1»."_s.arg(options.Screenshot), host::ExitScreenshot);
                     exitCode = host::ExitScreenshot;
                 }

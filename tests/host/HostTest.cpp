@@ -25,12 +25,13 @@ struct HostRun
 
 QString BinDir() { return QString::fromUtf8(NV_BINARY_DIR) + u"/bin"_s; }
 
-HostRun RunHost(const QStringList &args, bool offscreen = true)
+HostRun RunHost(const QStringList &args, const QStringList &extraEnv = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (offscreen)
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    for (const QString &pair : extraEnv)
+        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
     p.setProcessEnvironment(env);
     p.setStandardInputFile(QProcess::nullDevice());
     p.start(BinDir() + u"/norvia-host"_s, args);
@@ -86,6 +87,23 @@ TEST_F(Host, EndsCleanlyAfterTheGivenTime)
 {
     const HostRun r = RunHost(Session() << u"--quit-after"_s << u"50"_s << u"--params"_s << u"uno \"AND A = 1\""_s);
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
+TEST_F(Host, AnAliasNamesTheDatabase)
+{
+    const QString file = demo->dir.filePath(u"alias.ini"_s);
+    QFile ini(file);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Alias]\nDBNorvia=demo.db\n");
+    ini.close();
+    const QStringList env = {u"NORVIA_ALIAS_FILE="_s + file};
+    const QStringList login = {u"--user"_s, demo->user, u"--password-file"_s, demo->passwordFile};
+
+    HostRun r = RunHost(QStringList {u"--alias"_s, u"DBNorvia"_s, u"--quit-after"_s, u"0"_s} + login, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = RunHost(QStringList {u"--alias"_s, u"OTRA"_s} + login, env);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(u"el alias «OTRA» no está definido"_s)) << r.err.toStdString();
 }
 
 struct FailureCase
