@@ -157,6 +157,22 @@ protected:
     QList<ui::MessageRequest> messages;
 };
 
+// Records the main form being hidden by its close.
+class EventLog : public QObject
+{
+public:
+    explicit EventLog(QStringList &events) : m_events(events) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_events << u"hide"_s;
+        return false;
+    }
+
+private:
+    QStringList &m_events;
+};
+
 const QStringList kObjects = {u"DtmGnLibre"_s, u"DtmNmTavex"_s, u"FrmNmTavex"_s, u"Captura"_s};
 
 class LoadEntry : public ModuleLibrary, public ::testing::WithParamInterface<bool>
@@ -203,10 +219,19 @@ TEST_P(LoadEntry, StoresTheSessionAndCreatesTheObjectsInOrder)
     EXPECT_NE(suite::gInSessionID, 0);
     EXPECT_EQ(suite::gStNombProg, u"VNmTavex"_s);
 
+    // The unload frees the four objects in its order, closing the main form first.
+    form->show();
+    QStringList events;
+    EventLog watcher(events);
+    form->installEventFilter(&watcher);
+    for (QObject *o : ui::Application().Components())
+        QObject::connect(o, &QObject::destroyed, &watcher, [&events, name = o->objectName()] { events << name; });
     e.VOpUnLoadDll();
+    EXPECT_EQ(events, QStringList({u"Captura"_s, u"hide"_s, u"FrmNmTavex"_s, u"DtmNmTavex"_s, u"DtmGnLibre"_s}));
     EXPECT_TRUE(ComponentNames().isEmpty());
     EXPECT_EQ(MainForm(), nullptr);
     e.VOpUnLoadDll(); // a second unload does nothing
+    EXPECT_EQ(events.size(), 5);
     EXPECT_TRUE(ComponentNames().isEmpty());
 }
 

@@ -16,6 +16,8 @@ struct ParserCase {
     QString rest;
 };
 
+void PrintTo(const ParserCase &c, std::ostream *os) { *os << '[' << c.input.toStdString() << ']'; }
+
 class SepararParametrosTest : public ::testing::TestWithParam<ParserCase> {};
 
 TEST_P(SepararParametrosTest, SplitsAndTakesConditions)
