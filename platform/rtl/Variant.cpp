@@ -537,7 +537,7 @@ Variant::Order Variant::Compare(const Variant &ra, const Variant &rb)
         if (ka == kb) return Order::Equal;
         return ka == varNull ? Order::Less : Order::Greater;
     }
-    auto cmpNum = [](double x, double y) {
+    auto cmpNum = [](long double x, long double y) {
         if (x < y) return Order::Less;
         if (x > y) return Order::Greater;
         if (x == y) return Order::Equal;
@@ -576,7 +576,17 @@ Variant::Order Variant::Compare(const Variant &ra, const Variant &rb)
         return a.m_u.u64 < b.m_u.u64 ? Order::Less : (a.m_u.u64 > b.m_u.u64 ? Order::Greater : Order::Equal);
     if (ka == varCurrency && kb == varCurrency)
         return a.m_u.i64 < b.m_u.i64 ? Order::Less : (a.m_u.i64 > b.m_u.i64 ? Order::Greater : Order::Equal);
-    return cmpNum(a.AsDouble(), b.AsDouble());
+    // Extended precision holds every 64-bit integer exactly, so mixed kinds compare by value.
+    auto exact = [](const Variant &v) -> long double {
+        if (isIntKind(v.m_type) || v.m_type == varBoolean || v.m_type == varEmpty)
+            return (long double)v.AsInt64();
+        if (v.m_type == varUInt64)
+            return (long double)v.m_u.u64;
+        if (v.m_type == varCurrency)
+            return (long double)v.m_u.i64 / 10000.0L;
+        return v.AsDouble();
+    };
+    return cmpNum(exact(a), exact(b));
 }
 
 QVariant Variant::ToQVariant() const

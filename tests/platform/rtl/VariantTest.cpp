@@ -22,6 +22,8 @@ TEST(Variant, ComparisonTable)
         {Variant(-1), Variant(1u), O::Less},
         {Variant(true), Variant(-1), O::Equal},
         {Variant::FromDate(2.5), Variant(2.5), O::Equal},
+        {Variant(9007199254740993LL), Variant(9007199254740992.0), O::Greater}, // beyond double
+        {Variant(18446744073709551615ULL), Variant(-1LL), O::Greater},
         // Texts, letter case counting.
         {Variant(u"abc"_s), Variant(u"abc"_s), O::Equal},
         {Variant(u"abc"_s), Variant(u"ABC"_s), O::Greater},
