@@ -147,7 +147,6 @@ void TForm::Show()
     m_showHandled = true;
     auto reset = qScopeGuard([this] { m_showHandled = false; });
     show();
-    raise();
     activateWindow();
 }
 
