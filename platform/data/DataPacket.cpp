@@ -380,6 +380,42 @@ void TDataPacket::SetBytes(int row, int column, QByteArrayView bytes)
     SetAnsi(row, column, bytes);
 }
 
+void TDataPacket::SetUtf8(int row, int column, QByteArrayView utf8)
+{
+    switch (m_storage[size_t(column)]) {
+    case Storage::Ansi: {
+        bool ascii = true;
+        for (char c : utf8) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+        }
+        if (ascii) {
+            storeBlob(row, column, utf8.data(), size_t(utf8.size()));
+        } else {
+            const QByteArray b = ToAnsi(QString::fromUtf8(utf8));
+            storeBlob(row, column, b.constData(), size_t(b.size()));
+        }
+        break;
+    }
+    case Storage::Bytes:
+        storeBlob(row, column, utf8.data(), size_t(utf8.size()));
+        break;
+    case Storage::DateTime: {
+        double v;
+        if (db::TryIsoToDateTime(utf8, v))
+            SetFloat(row, column, v);
+        else if (!utf8.trimmed().isEmpty())
+            SetText(row, column, QString::fromUtf8(utf8));
+        break;
+    }
+    default:
+        SetText(row, column, QString::fromUtf8(utf8));
+        break;
+    }
+}
+
 void TDataPacket::SetValue(int row, int column, const rtl::Variant &value)
 {
     const rtl::Variant &v = value.Deref();

@@ -77,6 +77,8 @@ public:
     void SetText(int row, int column, QStringView value);
     void SetAnsi(int row, int column, QByteArrayView bytes);   // 8-bit text, Windows-1252
     void SetBytes(int row, int column, QByteArrayView bytes);
+    // Text as a database hands it over (UTF-8), converted to the column's storage.
+    void SetUtf8(int row, int column, QByteArrayView utf8);
     void SetValue(int row, int column, const rtl::Variant &value);  // Null/empty: null
 
     int64_t AsInt(int row, int column) const;

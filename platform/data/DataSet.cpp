@@ -409,7 +409,6 @@ void TDataSet::dropEditRow()
     m_buffer = TDataPacket();
     m_state = dsBrowse;
     m_postFailed = false;
-    m_everPosted = false;
 }
 
 void TDataSet::CheckBrowseMode()
@@ -445,7 +444,6 @@ void TDataSet::startRow(bool append)
     m_buffer.AppendRow();
     m_state = dsInsert;
     m_postFailed = false;
-    m_everPosted = false;
     stateEvent();
     try {
         if (OnNewRecord)
@@ -489,7 +487,6 @@ void TDataSet::Edit()
     m_buffer.AppendRowFrom(m_data, r);
     m_state = dsEdit;
     m_postFailed = false;
-    m_everPosted = false;
     stateEvent();
     DataEvent();
 }
@@ -498,7 +495,6 @@ void TDataSet::Post()
 {
     checkEditing();
     const bool inserting = m_state == dsInsert;
-    m_everPosted = true;
     try {
         if (BeforePost)
             BeforePost(this);
@@ -530,7 +526,6 @@ void TDataSet::Post()
     m_buffer = TDataPacket();
     m_state = dsBrowse;
     m_postFailed = false;
-    m_everPosted = false;
     m_eof = RecordCount() == 0;
     m_bof = m_cur <= 0;
     InternalAfterPost(dataRow, inserting);

@@ -88,7 +88,7 @@ public:
     bool Eof() const { return m_eof; }
     bool Bof() const { return m_bof; }
     int RecordCount() const;
-    bool IsEmpty() const;
+    bool IsEmpty() const;              // true on a closed dataset too
     int RecNo() const;                 // 1-based, 0 without a current row
     void SetRecNo(int recNo);
 
@@ -192,7 +192,6 @@ private:
 
     TDataPacket m_buffer;              // the insert/edit row (row 0)
     bool m_postFailed = false;
-    bool m_everPosted = false;         // a Post was attempted on the current edit row
 
     QList<TField *> m_fields;          // in order
     bool m_dynamicFields = false;

@@ -5,7 +5,6 @@
 #include "platform/db/SqlDateTime.h"
 #include "platform/rtl/Exceptions.h"
 
-#include <QDateTime>
 #include <cmath>
 
 namespace data {
@@ -29,61 +28,6 @@ Kind kindOf(TFieldType t)
     return Kind::Text;
 }
 
-void storeCell(TDataPacket &p, int row, int col, Kind kind, const QVariant &v)
-{
-    if (v.isNull())
-        return; // new rows start null
-    const int type = v.typeId();
-    switch (kind) {
-    case Kind::Int:
-        if (type == QMetaType::LongLong || type == QMetaType::Int)
-            p.SetInt(row, col, v.toLongLong());
-        else if (type == QMetaType::Double)
-            p.SetFloat(row, col, v.toDouble());
-        else if (type == QMetaType::Bool)
-            p.SetInt(row, col, v.toBool() ? 1 : 0);
-        else
-            p.SetText(row, col, v.toString());
-        break;
-    case Kind::Float:
-        if (type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int)
-            p.SetFloat(row, col, v.toDouble());
-        else
-            p.SetText(row, col, v.toString());
-        break;
-    case Kind::DateTime:
-        if (type == QMetaType::QString) {
-            const QString s = v.toString();
-            rtl::TDateTime d;
-            if (db::TryIsoToDateTime(s, d))
-                p.SetDateTime(row, col, d);
-            else if (!s.trimmed().isEmpty())
-                p.SetText(row, col, s);
-        } else if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
-            const QDateTime dt = type == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
-            rtl::TDateTime d = 0;
-            db::TryIsoToDateTime(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), d);
-            p.SetDateTime(row, col, d);
-        } else {
-            p.SetDateTime(row, col, v.toDouble());
-        }
-        break;
-    case Kind::Ansi:
-    case Kind::Text:
-        if (type == QMetaType::QByteArray)
-            p.SetBytes(row, col, v.toByteArray());
-        else
-            p.SetText(row, col, v.toString());
-        break;
-    case Kind::Bytes:
-        if (type == QMetaType::QByteArray)
-            p.SetBytes(row, col, v.toByteArray());
-        else
-            p.SetText(row, col, v.toString());
-        break;
-    }
-}
-
 } // namespace
 
 TDataPacket ReadPacket(db::TADStatement &st)
@@ -103,10 +47,23 @@ TDataPacket ReadPacket(db::TADStatement &st)
     for (const TFieldDef &d : cols)
         kinds.push_back(kindOf(d.DataType));
     const int n = int(cols.size());
+    using Cell = db::TADStatement::TCellType;
     while (more) {
         const int row = p.AppendRow();
-        for (int c = 0; c < n; ++c)
-            storeCell(p, row, c, kinds[size_t(c)], st.QtValue(c));
+        for (int c = 0; c < n; ++c) {
+            switch (st.CellType(c)) {
+            case Cell::Null: break; // new rows start null
+            case Cell::Integer: p.SetInt(row, c, st.CellInt(c)); break;
+            case Cell::Float: p.SetFloat(row, c, st.CellFloat(c)); break;
+            case Cell::Text: p.SetUtf8(row, c, st.CellUtf8(c)); break;
+            case Cell::Blob:
+                if (kinds[size_t(c)] == Kind::Text)
+                    p.SetUtf8(row, c, st.CellBytes(c));
+                else
+                    p.SetBytes(row, c, st.CellBytes(c));
+                break;
+            }
+        }
         more = st.Next();
     }
     st.CloseCursor();

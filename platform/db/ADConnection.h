@@ -15,7 +15,8 @@ namespace db {
 // A database connection (the stand-in for the AnyDAC connection component).
 //
 // The definition is a list of NAME=value lines: DriverID (required), DATABASE (for SQLite the
-// file name), SERVER, PORT, USER_NAME, PASSWORD; names ignore letter case. The driver id picks
+// file name), SERVER, PORT, USER_NAME, PASSWORD; names ignore letter case. Cursor=Qt makes SQLite
+// statements run through QSqlQuery as other drivers do (a diagnostic setting). The driver id picks
 // the Qt SQL driver: "SQLite" (embedded, the default of the suite) and "PG" (PostgreSQL). Any
 // other id ("MSSQL", "ORA"...) is accepted as a setting, so that callers can test the dialect
 // through DriverName(), but cannot be opened here.

@@ -9,6 +9,8 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QLocale>
+#include <QSqlDriver>
 #include <QSqlResult>
 #include <QVariant>
 #include <cmath>
@@ -122,19 +124,66 @@ double stampToDateTime(const QDateTime &dt)
 
 struct TADStatement::Impl
 {
+    // Qt path
     QSqlQuery query;
+    // SQLite path
+    sqlite3 *native = nullptr;
+    sqlite3_stmt *stmt = nullptr;
+    bool sqlite = false;   // native SQLite cursor
+    bool isoDates = false; // date-times as ISO text
     bool prepared = false;
-    bool sqlite = false;
     std::vector<QVariant> values;
     bool refined = false;
+    mutable std::vector<QByteArray> utf8; // Qt path: texts of the current row as UTF-8
     QMetaObject::Connection closeLink;
+
+    void release()
+    {
+        if (stmt)
+            sqlite3_finalize(stmt);
+        stmt = nullptr;
+        native = nullptr;
+        query = QSqlQuery();
+        prepared = false;
+    }
+    QString nativeError() const
+    {
+        return native ? QString::fromUtf8(sqlite3_errmsg(native)) : QStringLiteral("sin conexión");
+    }
+    void bindNative(int pos, const QVariant &v)
+    {
+        int rc;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(stmt, pos);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::LongLong: case QMetaType::Int: case QMetaType::Bool:
+                rc = sqlite3_bind_int64(stmt, pos, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(stmt, pos, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob64(stmt, pos, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QString t = v.toString();
+                rc = sqlite3_bind_text16(stmt, pos, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw rtl::EDatabaseError(nativeError());
+    }
 };
 
 TADStatement::TADStatement(TADConnection &connection) : d(std::make_unique<Impl>()), m_connection(&connection)
 {
     d->closeLink = QObject::connect(&connection, &TADConnection::aboutToClose, [impl = d.get(), this]() {
-        impl->query = QSqlQuery();
-        impl->prepared = false;
+        impl->release();
         m_open = false;
     });
 }
@@ -142,6 +191,10 @@ TADStatement::TADStatement(TADConnection &connection) : d(std::make_unique<Impl>
 TADStatement::~TADStatement()
 {
     QObject::disconnect(d->closeLink);
+    if (m_connection)
+        d->release();
+    else if (d->stmt)
+        d->stmt = nullptr; // the connection finalized it when it closed
 }
 
 TADConnection &TADStatement::Connection() const
@@ -155,18 +208,73 @@ void TADStatement::Prepare(const QString &sql)
 {
     TADConnection &conn = Connection();
     conn.CheckActive();
-    m_open = false;
+    CloseCursor();
+    d->release();
     m_columns.clear();
     m_sql = sql;
     m_parsed = ParseSql(sql);
     d->values.assign(m_parsed.Names.size(), QVariant());
-    d->sqlite = conn.IsSQLite();
-    d->query = QSqlQuery(conn.Database());
-    d->query.setForwardOnly(true);
-    d->prepared = false;
-    if (!d->query.prepare(m_parsed.Positional))
-        throw rtl::EDatabaseError(errorText(d->query.lastError()));
+    d->isoDates = conn.IsSQLite();
+    d->sqlite = d->isoDates && conn.Param(QStringLiteral("Cursor")).compare(u"Qt", Qt::CaseInsensitive) != 0;
+    if (d->sqlite) {
+        const QVariant h = conn.Database().driver()->handle();
+        if (qstrcmp(h.typeName(), "sqlite3*") == 0)
+            d->native = *static_cast<sqlite3 *const *>(h.constData());
+        if (!d->native)
+            throw rtl::EDatabaseError(QStringLiteral("Sin acceso a la base de datos SQLite"));
+        const QByteArray text = m_parsed.Positional.toUtf8();
+        if (sqlite3_prepare_v2(d->native, text.constData(), int(text.size()), &d->stmt, nullptr) != SQLITE_OK) {
+            const QString msg = d->nativeError();
+            d->release();
+            throw rtl::EDatabaseError(msg);
+        }
+        if (!d->stmt) { // only blanks or comments
+            d->release();
+            throw rtl::EDatabaseError(QStringLiteral("La sentencia está vacía"));
+        }
+    } else {
+        d->query = QSqlQuery(conn.Database());
+        d->query.setForwardOnly(true);
+        if (!d->query.prepare(m_parsed.Positional))
+            throw rtl::EDatabaseError(errorText(d->query.lastError()));
+    }
     d->prepared = true;
+}
+
+bool TADStatement::ReadOnly() const
+{
+    if (!d->prepared)
+        return false;
+    if (d->sqlite)
+        return sqlite3_stmt_readonly(d->stmt) != 0;
+    // Outside literals and comments (markers are already "?"), the first word and no INTO.
+    const QString text = m_parsed.Positional;
+    QString words;
+    QChar quote;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+            words += u' ';
+        } else if (c == u'-' && i + 1 < text.size() && text[i + 1] == u'-') {
+            while (i < text.size() && text[i] != u'\n')
+                ++i;
+            words += u' ';
+        } else if (c == u'/' && i + 1 < text.size() && text[i + 1] == u'*') {
+            const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? text.size() : end + 1;
+            words += u' ';
+        } else {
+            words += c.isLetterOrNumber() || c == u'_' ? c.toUpper() : QChar(u' ');
+        }
+    }
+    const QStringList list = words.split(u' ', Qt::SkipEmptyParts);
+    return !list.isEmpty() && list.first() == u"SELECT" && !list.contains(QStringLiteral("INTO"));
 }
 
 QString TADStatement::ParamName(int index) const
@@ -211,13 +319,13 @@ void TADStatement::BindFloat(int index, double value)
 void TADStatement::BindDateTime(int index, rtl::TDateTime value)
 {
     checkIndex(index, ParamCount());
-    d->values[size_t(index)] = isoOrStamp(d->sqlite, value);
+    d->values[size_t(index)] = isoOrStamp(d->isoDates, value);
 }
 
 void TADStatement::BindText(int index, const QString &value)
 {
     checkIndex(index, ParamCount());
-    d->values[size_t(index)] = QVariant(value.isNull() ? QString(QStringLiteral("")) : value);
+    d->values[size_t(index)] = QVariant(value.isNull() ? QStringLiteral("") : value);
 }
 
 void TADStatement::BindBytes(int index, const QByteArray &value)
@@ -240,9 +348,9 @@ void TADStatement::Bind(int index, const rtl::Variant &value, TFieldType type)
         switch (v.BaseType()) {
         case rtl::varDate: BindDateTime(index, v.AsDateTime()); return;
         case rtl::varBoolean: BindInt(index, v.AsBoolean() ? 1 : 0); return;
-        case rtl::varSingle: case rtl::varDouble: case rtl::varCurrency: case rtl::varDecimal:
-            BindFloat(index, v.AsDouble()); return;
-        case rtl::varUInt64: BindFloat(index, v.AsDouble()); return;
+        case rtl::varSingle: case rtl::varDouble: case rtl::varCurrency: case rtl::varDecimal: case rtl::varUInt64:
+            BindFloat(index, v.AsDouble());
+            return;
         default:
             if (v.IsOrdinal()) {
                 BindInt(index, v.AsInt64());
@@ -279,15 +387,6 @@ void TADStatement::ClearBindings()
     std::fill(d->values.begin(), d->values.end(), QVariant());
 }
 
-int TADStatement::Execute()
-{
-    CloseCursor();
-    run();
-    const int rows = d->query.numRowsAffected();
-    d->query.finish();
-    return rows;
-}
-
 void TADStatement::run()
 {
     if (!d->prepared) {
@@ -298,6 +397,12 @@ void TADStatement::run()
         Prepare(m_sql);
         d->values = keep;
     }
+    if (d->sqlite) {
+        sqlite3_reset(d->stmt);
+        for (size_t pos = 0; pos < m_parsed.Occurrence.size(); ++pos)
+            d->bindNative(int(pos) + 1, d->values[size_t(m_parsed.Occurrence[pos])]);
+        return;
+    }
     for (size_t pos = 0; pos < m_parsed.Occurrence.size(); ++pos)
         d->query.bindValue(int(pos), d->values[size_t(m_parsed.Occurrence[pos])]);
     if (!d->query.exec()) {
@@ -307,6 +412,27 @@ void TADStatement::run()
     }
 }
 
+int TADStatement::Execute()
+{
+    CloseCursor();
+    run();
+    if (d->sqlite) {
+        int rc;
+        while ((rc = sqlite3_step(d->stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            const QString msg = d->nativeError();
+            sqlite3_reset(d->stmt);
+            throw rtl::EDatabaseError(msg);
+        }
+        sqlite3_reset(d->stmt);
+        return sqlite3_stmt_readonly(d->stmt) ? 0 : sqlite3_changes(d->native);
+    }
+    const int rows = d->query.numRowsAffected();
+    d->query.finish();
+    return rows;
+}
+
 void TADStatement::Open()
 {
     CloseCursor();
@@ -314,37 +440,61 @@ void TADStatement::Open()
     m_open = true;
     d->refined = false;
     m_columns.clear();
-    const QSqlRecord rec = d->query.record();
-    sqlite3_stmt *stmt = nullptr;
     if (d->sqlite) {
+        const int n = sqlite3_column_count(d->stmt);
+        m_columns.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            TColumnInfo &c = m_columns[size_t(i)];
+            c.Name = QString::fromUtf8(sqlite3_column_name(d->stmt, i));
+            if (const char *decl = sqlite3_column_decltype(d->stmt, i))
+                kindFromDeclared(QString::fromUtf8(decl), c);
+        }
+        return;
+    }
+    const QSqlRecord rec = d->query.record();
+    // QSQLITE tells only a handful of kinds: read the declared types from its statement.
+    sqlite3_stmt *declared = nullptr;
+    if (d->isoDates) {
         const QVariant h = d->query.result()->handle();
         if (qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
-            stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
+            declared = *static_cast<sqlite3_stmt *const *>(h.constData());
     }
     m_columns.resize(size_t(rec.count()));
     for (int i = 0; i < rec.count(); ++i) {
         TColumnInfo &c = m_columns[size_t(i)];
         c.Name = rec.fieldName(i);
-        if (stmt) {
-            const char *decl = sqlite3_column_decltype(stmt, i);
-            if (decl)
+        if (declared) {
+            if (const char *decl = sqlite3_column_decltype(declared, i))
                 kindFromDeclared(QString::fromUtf8(decl), c);
         } else {
             kindFromQt(rec.field(i), c);
         }
     }
+    d->utf8.assign(m_columns.size(), QByteArray());
 }
 
 bool TADStatement::Next()
 {
     if (!m_open)
         return false;
-    if (!d->query.next()) {
-        if (d->query.lastError().isValid()) {
+    bool row;
+    if (d->sqlite) {
+        const int rc = sqlite3_step(d->stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            const QString msg = d->nativeError();
+            CloseCursor();
+            throw rtl::EDatabaseError(msg);
+        }
+        row = rc == SQLITE_ROW;
+    } else {
+        row = d->query.next();
+        if (!row && d->query.lastError().isValid()) {
             const QString msg = errorText(d->query.lastError());
             CloseCursor();
             throw rtl::EDatabaseError(msg);
         }
+    }
+    if (!row) {
         // Columns that no row typed stay texts.
         for (TColumnInfo &c : m_columns)
             if (c.DataType == ftUnknown)
@@ -353,29 +503,23 @@ bool TADStatement::Next()
         return false;
     }
     if (!d->refined) {
+        bool all = true;
         for (size_t i = 0; i < m_columns.size(); ++i) {
             TColumnInfo &c = m_columns[i];
             if (c.DataType != ftUnknown)
                 continue;
-            const QVariant v = d->query.value(int(i));
-            switch (v.typeId()) {
-            case QMetaType::LongLong: case QMetaType::Int: {
-                const qlonglong n = v.toLongLong();
+            switch (CellType(int(i))) {
+            case TCellType::Integer: {
+                const int64_t n = CellInt(int(i));
                 c.DataType = (n >= INT32_MIN && n <= INT32_MAX) ? ftInteger : ftLargeint;
                 break;
             }
-            case QMetaType::Double: c.DataType = ftFloat; break;
-            case QMetaType::QByteArray: c.DataType = ftBlob; break;
-            default:
-                if (v.isNull())
-                    continue; // a later row may tell
-                c.DataType = ftString;
-                break;
+            case TCellType::Float: c.DataType = ftFloat; break;
+            case TCellType::Blob: c.DataType = ftBlob; break;
+            case TCellType::Text: c.DataType = ftString; break;
+            case TCellType::Null: all = false; break; // a later row may tell
             }
         }
-        bool all = true;
-        for (const TColumnInfo &c : m_columns)
-            all = all && c.DataType != ftUnknown;
         d->refined = all;
     }
     return true;
@@ -383,8 +527,14 @@ bool TADStatement::Next()
 
 void TADStatement::CloseCursor()
 {
-    if (m_open)
-        d->query.finish();
+    if (m_open) {
+        if (d->sqlite) {
+            if (d->stmt)
+                sqlite3_reset(d->stmt);
+        } else {
+            d->query.finish();
+        }
+    }
     m_open = false;
 }
 
@@ -402,95 +552,172 @@ int TADStatement::ColumnIndex(const QString &name) const
     return -1;
 }
 
+TADStatement::TCellType TADStatement::CellType(int column) const
+{
+    if (d->sqlite) {
+        switch (sqlite3_column_type(d->stmt, column)) {
+        case SQLITE_INTEGER: return TCellType::Integer;
+        case SQLITE_FLOAT: return TCellType::Float;
+        case SQLITE_TEXT: return TCellType::Text;
+        case SQLITE_BLOB: return TCellType::Blob;
+        default: return TCellType::Null;
+        }
+    }
+    const QVariant v = d->query.value(column);
+    if (v.isNull())
+        return TCellType::Null;
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Bool:
+        return TCellType::Integer;
+    case QMetaType::Double: case QMetaType::Float:
+        return TCellType::Float;
+    case QMetaType::QByteArray:
+        return TCellType::Blob;
+    default:
+        return TCellType::Text;
+    }
+}
+
+int64_t TADStatement::CellInt(int column) const
+{
+    if (d->sqlite)
+        return sqlite3_column_int64(d->stmt, column);
+    return d->query.value(column).toLongLong();
+}
+
+double TADStatement::CellFloat(int column) const
+{
+    if (d->sqlite)
+        return sqlite3_column_double(d->stmt, column);
+    return d->query.value(column).toDouble();
+}
+
+QByteArrayView TADStatement::CellUtf8(int column) const
+{
+    if (d->sqlite) {
+        const unsigned char *t = sqlite3_column_text(d->stmt, column);
+        return QByteArrayView(reinterpret_cast<const char *>(t), sqlite3_column_bytes(d->stmt, column));
+    }
+    const QVariant v = d->query.value(column);
+    QByteArray &buf = d->utf8[size_t(column)];
+    if (v.typeId() == QMetaType::QDateTime)
+        buf = DateTimeToIso(stampToDateTime(v.toDateTime())).toUtf8();
+    else if (v.typeId() == QMetaType::QDate)
+        buf = DateTimeToIso(stampToDateTime(QDateTime(v.toDate(), QTime(0, 0)))).toUtf8();
+    else
+        buf = v.toString().toUtf8();
+    return buf;
+}
+
+QByteArrayView TADStatement::CellBytes(int column) const
+{
+    if (d->sqlite) {
+        const void *b = sqlite3_column_blob(d->stmt, column);
+        return QByteArrayView(static_cast<const char *>(b), sqlite3_column_bytes(d->stmt, column));
+    }
+    QByteArray &buf = d->utf8[size_t(column)];
+    buf = d->query.value(column).toByteArray();
+    return buf;
+}
+
 QVariant TADStatement::QtValue(int column) const
 {
-    return d->query.value(column);
+    if (!d->sqlite)
+        return d->query.value(column);
+    switch (CellType(column)) {
+    case TCellType::Null: return QVariant();
+    case TCellType::Integer: return QVariant(qlonglong(CellInt(column)));
+    case TCellType::Float: return QVariant(CellFloat(column));
+    case TCellType::Blob: return QVariant(CellBytes(column).toByteArray());
+    case TCellType::Text: return QVariant(QString::fromUtf8(CellUtf8(column)));
+    }
+    return QVariant();
 }
 
 bool TADStatement::IsNull(int column) const
 {
-    return d->query.isNull(column);
+    return CellType(column) == TCellType::Null;
 }
 
 int64_t TADStatement::AsInt64(int column) const
 {
-    const QVariant v = d->query.value(column);
-    if (v.isNull())
-        return 0;
-    switch (v.typeId()) {
-    case QMetaType::Double: return int64_t(std::nearbyint(v.toDouble()));
-    case QMetaType::Bool: return v.toBool() ? 1 : 0;
+    switch (CellType(column)) {
+    case TCellType::Null: return 0;
+    case TCellType::Integer: return CellInt(column);
+    case TCellType::Float: return int64_t(std::nearbyint(CellFloat(column)));
     default: {
+        const QString t = QString::fromUtf8(CellUtf8(column)).trimmed();
         bool ok = false;
-        const qlonglong n = v.toLongLong(&ok);
+        const qlonglong n = t.toLongLong(&ok);
         if (ok)
             return n;
-        const double f = v.toDouble(&ok);
+        const double f = t.toDouble(&ok);
         if (ok)
             return int64_t(std::nearbyint(f));
-        throw rtl::EConvertError(QStringLiteral("'%1' no es un valor entero válido").arg(v.toString()));
+        throw rtl::EConvertError(QStringLiteral("'%1' no es un valor entero válido").arg(t));
     }
     }
 }
 
 double TADStatement::AsFloat(int column) const
 {
-    const QVariant v = d->query.value(column);
-    if (v.isNull())
-        return 0.0;
-    bool ok = false;
-    const double f = v.toDouble(&ok);
-    if (!ok)
-        throw rtl::EConvertError(QStringLiteral("'%1' no es un valor de punto flotante válido").arg(v.toString()));
-    return f;
+    switch (CellType(column)) {
+    case TCellType::Null: return 0.0;
+    case TCellType::Integer: return double(CellInt(column));
+    case TCellType::Float: return CellFloat(column);
+    default: {
+        const QString t = QString::fromUtf8(CellUtf8(column)).trimmed();
+        bool ok = false;
+        const double f = t.toDouble(&ok);
+        if (!ok)
+            throw rtl::EConvertError(QStringLiteral("'%1' no es un valor de punto flotante válido").arg(t));
+        return f;
+    }
+    }
 }
 
 rtl::TDateTime TADStatement::AsDateTime(int column) const
 {
-    const QVariant v = d->query.value(column);
-    if (v.isNull())
-        return 0.0;
-    switch (v.typeId()) {
-    case QMetaType::QDateTime: return stampToDateTime(v.toDateTime());
-    case QMetaType::QDate: return stampToDateTime(QDateTime(v.toDate(), QTime(0, 0)));
-    case QMetaType::Double: case QMetaType::LongLong: case QMetaType::Int: return v.toDouble();
+    switch (CellType(column)) {
+    case TCellType::Null: return 0.0;
+    case TCellType::Integer: return double(CellInt(column));
+    case TCellType::Float: return CellFloat(column);
     default: {
+        const QByteArrayView t = CellUtf8(column);
         rtl::TDateTime r = 0;
-        const QString s = v.toString();
-        if (TryIsoToDateTime(s, r))
+        if (TryIsoToDateTime(t, r))
             return r;
-        if (s.isEmpty())
+        if (t.trimmed().isEmpty())
             return 0.0;
-        throw rtl::EConvertError(QStringLiteral("'%1' no es una fecha y hora válida").arg(s));
+        throw rtl::EConvertError(QStringLiteral("'%1' no es una fecha y hora válida").arg(QString::fromUtf8(t)));
     }
     }
 }
 
 QString TADStatement::AsText(int column) const
 {
-    const QVariant v = d->query.value(column);
-    if (v.isNull())
-        return QString();
-    if (column < ColumnCount() && IsDateTimeType(m_columns[size_t(column)].DataType)
-        && v.typeId() == QMetaType::QDateTime)
-        return DateTimeToIso(AsDateTime(column));
-    return v.toString();
+    switch (CellType(column)) {
+    case TCellType::Null: return QString();
+    case TCellType::Integer: return QString::number(CellInt(column));
+    case TCellType::Float: return QString::number(CellFloat(column), 'g', QLocale::FloatingPointShortest);
+    case TCellType::Blob: return QString::fromUtf8(CellBytes(column));
+    default: return QString::fromUtf8(CellUtf8(column));
+    }
 }
 
 QByteArray TADStatement::AsBytes(int column) const
 {
-    const QVariant v = d->query.value(column);
-    if (v.isNull())
-        return QByteArray();
-    if (v.typeId() == QMetaType::QByteArray)
-        return v.toByteArray();
-    return v.toString().toUtf8();
+    switch (CellType(column)) {
+    case TCellType::Null: return QByteArray();
+    case TCellType::Blob: return CellBytes(column).toByteArray();
+    default: return AsText(column).toUtf8();
+    }
 }
 
 rtl::Variant TADStatement::Value(int column) const
 {
-    const QVariant v = d->query.value(column);
-    if (v.isNull())
+    if (IsNull(column))
         return rtl::Variant::Null();
     const TFieldType t = column < ColumnCount() ? m_columns[size_t(column)].DataType : ftUnknown;
     if (IsDateTimeType(t))
@@ -505,7 +732,11 @@ rtl::Variant TADStatement::Value(int column) const
         return rtl::Variant(AsFloat(column));
     if (IsBinaryType(t))
         return rtl::Variant::FromAnsiString(QString::fromLatin1(AsBytes(column)));
-    return rtl::Variant::FromQVariant(v);
+    switch (CellType(column)) {
+    case TCellType::Integer: return rtl::Variant((long long)CellInt(column));
+    case TCellType::Float: return rtl::Variant(CellFloat(column));
+    default: return rtl::Variant(AsText(column));
+    }
 }
 
 } // namespace db

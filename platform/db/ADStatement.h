@@ -40,6 +40,10 @@ struct DB_API TColumnInfo
 //
 // Failures raise rtl::EDatabaseError with the database's message; the statement can be bound
 // and run again after a failure.
+//
+// On SQLite the statement runs on the connection's native handle (prepare, bind, step), which
+// reads rows several times faster than the Qt driver's own row buffer; other drivers go
+// through QSqlQuery.
 class DB_API TADStatement
 {
 public:
@@ -51,6 +55,10 @@ public:
     // Opens the connection when needed (see TADConnection::CheckActive).
     void Prepare(const QString &sql);
     const QString &SQL() const { return m_sql; }
+
+    // True when the prepared statement cannot change the database. SQLite asks the engine; for
+    // other drivers only a plain SELECT without INTO counts (a conservative reading of the text).
+    bool ReadOnly() const;
 
     int ParamCount() const { return int(m_parsed.Names.size()); }
     QString ParamName(int index) const;
@@ -86,8 +94,17 @@ public:
     QString AsText(int column) const;
     QByteArray AsBytes(int column) const;
     rtl::Variant Value(int column) const;        // Null for NULL
-    // The driver's own value of a cell (an invalid or null QVariant for NULL), for bulk readers.
+    // The driver's own value of a cell (an invalid or null QVariant for NULL).
     QVariant QtValue(int column) const;
+
+    // Raw cells of the current row, for bulk readers: the stored kind, then the value read
+    // without conversion. Text views stay valid until the next Next or CloseCursor.
+    enum class TCellType { Null, Integer, Float, Text, Blob };
+    TCellType CellType(int column) const;
+    int64_t CellInt(int column) const;
+    double CellFloat(int column) const;
+    QByteArrayView CellUtf8(int column) const;
+    QByteArrayView CellBytes(int column) const;
 
     TADConnection &Connection() const;
 

@@ -42,13 +42,17 @@ void put(QChar *&p, int value, int digits)
     p += digits;
 }
 
-bool digits(QStringView s, qsizetype pos, int count, int &out)
+char16_t at(QStringView s, qsizetype i) { return s[i].unicode(); }
+char16_t at(QByteArrayView s, qsizetype i) { return char16_t(static_cast<unsigned char>(s[i])); }
+
+template <typename View>
+bool digits(View s, qsizetype pos, int count, int &out)
 {
     if (pos + count > s.size())
         return false;
     int v = 0;
     for (int i = 0; i < count; ++i) {
-        const char16_t c = s[pos + i].unicode();
+        const char16_t c = at(s, pos + i);
         if (c < u'0' || c > u'9')
             return false;
         v = v * 10 + (c - u'0');
@@ -92,11 +96,14 @@ QString DateTimeToIso(rtl::TDateTime value)
     return out;
 }
 
-bool TryIsoToDateTime(QStringView s, rtl::TDateTime &value)
+namespace {
+
+template <typename View>
+bool parseIso(View s, rtl::TDateTime &value)
 {
     s = s.trimmed();
     int y, m, d;
-    if (!digits(s, 0, 4, y) || s.size() < 10 || s[4] != u'-' || !digits(s, 5, 2, m) || s[7] != u'-'
+    if (!digits(s, 0, 4, y) || s.size() < 10 || at(s, 4) != u'-' || !digits(s, 5, 2, m) || at(s, 7) != u'-'
         || !digits(s, 8, 2, d))
         return false;
     if (y < 1 || m < 1 || m > 12 || d < 1)
@@ -107,21 +114,21 @@ bool TryIsoToDateTime(QStringView s, rtl::TDateTime &value)
         return false;
     int hh = 0, mi = 0, ss = 0, ms = 0;
     if (s.size() > 10) {
-        if ((s[10] != u' ' && s[10] != u'T') || !digits(s, 11, 2, hh) || s.size() < 16 || s[13] != u':'
+        if ((at(s, 10) != u' ' && at(s, 10) != u'T') || !digits(s, 11, 2, hh) || s.size() < 16 || at(s, 13) != u':'
             || !digits(s, 14, 2, mi))
             return false;
         qsizetype pos = 16;
         if (pos < s.size()) {
-            if (s[pos] != u':' || !digits(s, pos + 1, 2, ss))
+            if (at(s, pos) != u':' || !digits(s, pos + 1, 2, ss))
                 return false;
             pos += 3;
             if (pos < s.size()) {
-                if (s[pos] != u'.')
+                if (at(s, pos) != u'.')
                     return false;
                 ++pos;
                 int n = 0, frac = 0;
                 while (pos < s.size() && n < 9) {
-                    const char16_t c = s[pos].unicode();
+                    const char16_t c = at(s, pos);
                     if (c < u'0' || c > u'9')
                         return false;
                     if (n < 3)
@@ -143,6 +150,18 @@ bool TryIsoToDateTime(QStringView s, rtl::TDateTime &value)
     const double time = (double(hh) * 3600000.0 + mi * 60000.0 + ss * 1000.0 + ms) / rtl::MSecsPerDay;
     value = date < 0 ? date - time : date + time;
     return true;
+}
+
+} // namespace
+
+bool TryIsoToDateTime(QStringView s, rtl::TDateTime &value)
+{
+    return parseIso(s, value);
+}
+
+bool TryIsoToDateTime(QByteArrayView s, rtl::TDateTime &value)
+{
+    return parseIso(s, value);
 }
 
 } // namespace db

@@ -4,6 +4,7 @@
 #include "platform/rtl/DateUtils.h"
 
 #include <QString>
+#include <QByteArrayView>
 #include <QStringView>
 
 namespace db {
@@ -14,5 +15,6 @@ DB_API QString DateTimeToIso(rtl::TDateTime value);
 // Reads "YYYY-MM-DD", "YYYY-MM-DD HH:MM", "YYYY-MM-DD HH:MM:SS" and ".z".."zzz" fractions, with a
 // blank or "T" between date and time. False for anything else.
 DB_API bool TryIsoToDateTime(QStringView text, rtl::TDateTime &value);
+DB_API bool TryIsoToDateTime(QByteArrayView utf8, rtl::TDateTime &value);
 
 } // namespace db

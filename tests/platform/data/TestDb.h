@@ -9,7 +9,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// A fresh SQLite file per test.
+// A fresh SQLite file per test. NV_TEST_QT_CURSOR=1 runs the statements through QSqlQuery, the
+// path that other drivers take.
 struct TempDb
 {
     TempDb()
@@ -17,6 +18,8 @@ struct TempDb
         conn = std::make_unique<db::TADConnection>();
         conn->SetName(QStringLiteral("DBPrueba"));
         conn->SetParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("DATABASE=") + dir.filePath(QStringLiteral("t.db"))});
+        if (qEnvironmentVariableIntValue("NV_TEST_QT_CURSOR") == 1)
+            conn->AddParam(QStringLiteral("Cursor=Qt"));
     }
     void exec(const QString &sql) { conn->ExecSQL(sql); }
     QString scalar(const QString &sql)

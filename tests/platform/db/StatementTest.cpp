@@ -10,12 +10,15 @@ using namespace db;
 
 namespace {
 
-class StatementTest : public ::testing::Test
+// Each case runs on the native SQLite cursor and on the QSqlQuery one that other drivers use.
+class StatementTest : public ::testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override
     {
         conn.SetParams({u"DriverID=SQLite"_s, u"DATABASE="_s + dir.filePath(u"s.db"_s)});
+        if (GetParam())
+            conn.AddParam(u"Cursor=Qt"_s);
         conn.ExecSQL(u"CREATE TABLE T (F CHAR(8), V VARCHAR(6), S SMALLINT, I INTEGER, L BIGINT, "
                      u"D DOUBLE PRECISION, H TIMESTAMP, M TEXT, B BLOB)"_s);
     }
@@ -23,7 +26,7 @@ protected:
     TADConnection conn;
 };
 
-TEST_F(StatementTest, DeclaredTypesGiveColumnKinds)
+TEST_P(StatementTest, DeclaredTypesGiveColumnKinds)
 {
     TADStatement st(conn);
     st.Prepare(u"SELECT T.*, COUNT(*) AS CONTEO, 'x' AS LETRA FROM T"_s);
@@ -47,7 +50,7 @@ TEST_F(StatementTest, DeclaredTypesGiveColumnKinds)
     EXPECT_EQ(st.ColumnIndex(u"conteo"_s), 9);
 }
 
-TEST_F(StatementTest, TypedValuesRoundTripAndDateTimesAreIsoText)
+TEST_P(StatementTest, TypedValuesRoundTripAndDateTimesAreIsoText)
 {
     TADStatement ins(conn);
     ins.Prepare(u"INSERT INTO T (F, S, I, L, D, H, M, B) VALUES (:F, :S, :I, :L, :D, :H, :M, :B)"_s);
@@ -81,7 +84,7 @@ TEST_F(StatementTest, TypedValuesRoundTripAndDateTimesAreIsoText)
     EXPECT_FALSE(sel.Next());
 }
 
-TEST_F(StatementTest, UnknownParameterAndIndexOutOfRangeRaise)
+TEST_P(StatementTest, UnknownParameterAndIndexOutOfRangeRaise)
 {
     TADStatement st(conn);
     st.Prepare(u"SELECT * FROM T WHERE I = :I"_s);
@@ -94,7 +97,7 @@ TEST_F(StatementTest, UnknownParameterAndIndexOutOfRangeRaise)
     }
 }
 
-TEST_F(StatementTest, StatementRunsAgainAfterTheConnectionReopened)
+TEST_P(StatementTest, StatementRunsAgainAfterTheConnectionReopened)
 {
     TADStatement st(conn);
     st.Prepare(u"INSERT INTO T (I) VALUES (:I)"_s);
@@ -109,5 +112,26 @@ TEST_F(StatementTest, StatementRunsAgainAfterTheConnectionReopened)
     ASSERT_TRUE(sel.Next());
     EXPECT_EQ(sel.AsInt64(0), 3);
 }
+
+TEST_P(StatementTest, ReadOnlyTellsQueriesFromChanges)
+{
+    struct Case { QString sql; bool readOnly; };
+    const Case cases[] = {
+        {u"SELECT * FROM T WHERE F = 'INSERT INTO'"_s, true},
+        {u"  select I from T -- into\n"_s, true},
+        {u"INSERT INTO T (I) VALUES (1)"_s, false},
+        {u"UPDATE T SET I = 2"_s, false},
+        {u"DELETE FROM T"_s, false},
+        {u"CREATE TABLE U (A INTEGER)"_s, false},
+    };
+    for (const Case &c : cases) {
+        TADStatement st(conn);
+        st.Prepare(c.sql);
+        EXPECT_EQ(st.ReadOnly(), c.readOnly) << c.sql.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cursors, StatementTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "QtCursor" : "NativeCursor"; });
 
 } // namespace
