@@ -13,7 +13,7 @@ namespace appserver {
 
 namespace {
 
-// PRAGMA queries (without an argument) that only describe the schema.
+// PRAGMAs that only describe the schema.
 bool isIntrospectionPragma(const char *name)
 {
     static const char *const allowed[] = {
@@ -56,7 +56,8 @@ struct TReadOnlyGuard::State
                 return SQLITE_IGNORE;
             return SQLITE_OK;
         case SQLITE_PRAGMA:
-            if (!a2 && isIntrospectionPragma(a1))
+            // Their argument names what to describe; they never change a setting.
+            if (isIntrospectionPragma(a1))
                 return SQLITE_OK;
             break;
         default:

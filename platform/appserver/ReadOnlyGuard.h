@@ -10,8 +10,9 @@ namespace appserver {
 // Keeps a connection to reading. On SQLite it installs an authorizer on every opening, so the
 // engine itself refuses, at prepare time, any statement that would change the database or the
 // connection: INSERT, UPDATE, DELETE, DDL, ATTACH, transactions, PRAGMA settings. Only SELECT
-// (WITH ... SELECT included), functions and a few read-only PRAGMA queries pass. The password
-// hash column of the users table reads as NULL. On PostgreSQL the session is set read only.
+// (WITH ... SELECT included), functions and the PRAGMAs that describe the schema (table_info,
+// index_list...) pass. The password hash column of the users table reads as NULL. On
+// PostgreSQL the session is set read only.
 //
 // CheckStatement tells a refused statement apart from other errors, in Spanish, before it
 // runs: a statement that changes data, or a text holding more than one statement.
