@@ -133,8 +133,6 @@ constexpr TPairMembers kPairs[kBudgetTableCount] = {
     {&TDtmNmTavex::QrySelPrecc, &TDtmNmTavex::QryInsPrecc, &TDtmNmTavex::QryInsPreccNewRecord},
 };
 
-const QString kCrLf = u"\r\n"_s;
-
 // The scenario's three key parameters, small integers, in the order callers set them.
 void addScenarioParams(suite::SClientDataSet *dataSet)
 {
@@ -155,8 +153,10 @@ QString scenarioCommand(const QString &selectList, const QString &table)
         u"       SEC_PRES = :PSMSEC_PRES"_s,
     };
     QString text;
-    for (const QString &line : lines)
-        text += line + kCrLf;
+    for (const QString &line : lines) {
+        text += line;
+        text += u"\r\n";
+    }
     return text;
 }
 
@@ -250,7 +250,7 @@ void TDtmNmTavex::createBudgetDataSets()
 void TDtmNmTavex::createCompanyDataSets()
 {
     QryNmTavex = newDataSet(this, u"QryNmTavex"_s, u"DtsPNmTavex"_s);
-    QryNmTavex->SetCommandText(u"SELECT * FROM GN_EMPRE"_s + kCrLf);
+    QryNmTavex->SetCommandText(u"SELECT * FROM GN_EMPRE\r\n"_s);
 
     QryNmPrein = newDataSet(this, u"QryNmPrein"_s, u"DtsPNmPrein"_s);
     QryNmPrein->SetCommandText(scenarioCommand(u"DISTINCT ANO_PRES, SEC_PRES"_s, u"NM_PREIN"_s));
