@@ -1,11 +1,11 @@
 #include "support/DLLUFORM.h"
 
-#include "platform/data/ClientDataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/suite/ClientDataSet.h"
 #include "platform/suite/Glyphs.h"
 #include "platform/suite/NorviaDBgrid.h"
 #include "platform/suite/VNavegador.h"
@@ -127,9 +127,11 @@ void TCaptura::BuildLayout()
     SetClientWidth(721);
     SetClientHeight(409);
 
-    CdsTmp = new data::TClientDataSet(this);
+    CdsTmp = new suite::SClientDataSet(this);
     CdsTmp->SetName(QStringLiteral("CdsTmp"));
     CdsTmp->SetProviderName(QStringLiteral("DtsPTemporal"));
+    CdsTmp->SetCompany(0);
+    CdsTmp->SetSAuditFields(false);
     Datos1 = new data::TDataSource(this);
     Datos1->SetName(QStringLiteral("Datos1"));
     Datos1->SetDataSet(CdsTmp);
@@ -352,6 +354,7 @@ bool EjecutarCaptura(suite::TCustomRemoteServer *RemoteServer, const rtl::TStrin
     dlg.FValores->Clear();
     dlg.FVariables->AddStrings(Variables);
     dlg.SetCaption(Titulo);
+    dlg.CdsTmp->SetRemoteServer(RemoteServer);
     dlg.CdsTmp->SetCommandText(QString());
     dlg.CdsTmp->SetCommandText(SQL.Text());
     dlg.VrDBQbe1->SetDataset(dlg.CdsTmp);
@@ -377,7 +380,9 @@ bool EjecutarCaptura(suite::TCustomRemoteServer *RemoteServer, const rtl::TStrin
         result = true;
     if (gBoDobleClic)
         result = true;
-    if (dlg.FValores->Count() > 0) {
+    // Only an accepted lookup hands values back: a cancel after a double click that failed
+    // on a bad name leaves the caller's values as they were.
+    if (result && dlg.FValores->Count() > 0) {
         Valores.Clear();
         Valores.AddStrings(*dlg.FValores);
     }

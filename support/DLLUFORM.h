@@ -10,7 +10,6 @@
 class QLabel;
 
 namespace data {
-class TClientDataSet;
 class TDataSet;
 class TDataSource;
 class TField;
@@ -68,7 +67,7 @@ public:
     ui::TLabel *LblVersion;
     ui::TLabel *LblNmVersion;
     data::TDataSource *Datos1;
-    data::TClientDataSet *CdsTmp;
+    suite::SClientDataSet *CdsTmp;
 
     // Handlers, bound in the constructor.
     void FormShow(QObject *Sender) override;

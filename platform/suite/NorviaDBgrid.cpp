@@ -339,11 +339,12 @@ QRect TNorviaDBgrid::CellRect(int row, int column) const
 
 void TNorviaDBgrid::Refresh()
 {
-    m_syncing = true;
-    auto done = qScopeGuard([this] { m_syncing = false; });
-    m_model->Load(DataSet());
-    done.dismiss();
-    m_syncing = false;
+    {
+        // Reading a filtered dataset walks its cursor; those scrolls are ours.
+        m_syncing = true;
+        auto done = qScopeGuard([this] { m_syncing = false; });
+        m_model->Load(DataSet());
+    }
     LayoutColumns();
     SyncCurrent();
 }

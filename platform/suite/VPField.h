@@ -1,14 +1,14 @@
 #pragma once
 
 #include "platform/rtl/StringList.h"
+#include "platform/suite/CustomRemoteServer.h"
 #include "platform/suite/SuiteExport.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QPointer>
 #include <QString>
 
 namespace suite {
-
-class TCustomRemoteServer;
 
 // Lookup button: a flat speed button with a magnifying glass that carries everything a lookup
 // dialog needs. The caller fills SQL (the query), Variables (the columns whose values it wants
@@ -46,7 +46,7 @@ public:
     // The click signal is the speed button's OnClick.
 
 private:
-    TCustomRemoteServer *m_remoteServer = nullptr; // not owned
+    QPointer<TCustomRemoteServer> m_remoteServer; // not owned; null once it goes
     rtl::TStringList m_sql;
     rtl::TStringList m_variables;
     rtl::TStringList m_valores;

@@ -269,6 +269,15 @@ QString TVrDBQbe::UnirCondicion(const QString &commandText, const QString &condi
         return commandText;
     const Analisis a = Analizar(commandText);
 
+    // A compound query (UNION, INTERSECT, EXCEPT) is narrowed as a whole, as a derived table.
+    for (const Palabra &p : a.Palabras) {
+        if (p.Mayus == u"UNION" || p.Mayus == u"INTERSECT" || p.Mayus == u"EXCEPT") {
+            const QString cuerpo = a.PuntoYComa ? commandText.left(*a.PuntoYComa) : commandText;
+            return QStringLiteral("SELECT * FROM (\r\n") + cuerpo + QStringLiteral("\r\n) QBE_CONSULTA WHERE ")
+                   + SinPalabraDeUnion(condicion);
+        }
+    }
+
     // The outer WHERE, and where the condition goes: before the first clause that follows it.
     std::optional<size_t> where;
     for (size_t i = 0; i < a.Palabras.size(); ++i) {

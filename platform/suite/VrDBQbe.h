@@ -20,7 +20,8 @@ namespace suite {
 // query's own WHERE (as AND) when it has one at its outer level, else it opens one (WHERE),
 // whatever word the condition starts with; it goes before a trailing GROUP BY, HAVING,
 // ORDER BY, LIMIT or semicolon; an outer WHERE that holds an OR is put in parentheses so
-// that the added condition narrows all of it. Tag (1: the query has a WHERE) only picks the
+// that the added condition narrows all of it; a compound query (UNION...) is narrowed as a
+// whole, as a derived table. Tag (1: the query has a WHERE) only picks the
 // first word of the conditions the dialog builds.
 //
 // The click shows the query-by-example dialog: one line per column of the open dataset, with

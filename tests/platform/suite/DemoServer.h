@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/appserver/AppServer.h"
+#include "platform/suite/DCOMConnection.h"
 #include "schema/DemoData.h"
 #include "schema/Schema.h"
 
@@ -17,8 +17,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// A fresh copy of a generated demo database per test, served by the in-process application
-// server (logged in as the demo user, company 1). The demo is generated once per process.
+// A fresh copy of a generated demo database per test, and the suite's connection to the
+// in-process application server on it (logged in as the demo user, company 1). The demo is
+// generated once per process.
 class DemoServer
 {
 public:
@@ -37,11 +38,16 @@ public:
         }
         for (const QString &sql : setup)
             Exec(sql);
-        server_ = appserver::OpenServer(path_, QStringLiteral("DBNorvia"), QStringLiteral("DEMO"), m.password, 1);
+        connection_.SetName(QStringLiteral("DCOMCnction"));
+        connection_.SetComputerName(path_);
+        connection_.SetAlias(QStringLiteral("DBNorvia"));
+        connection_.SetUserName(QStringLiteral("DEMO"));
+        connection_.SetPassword(m.password);
+        connection_.SetCompany(1);
+        connection_.Open();
     }
 
-    appserver::AppServer &Server() { return *server_; }
-    data::IProvider &Temporal() { return server_->Provider(QStringLiteral("DtsPTemporal")); }
+    suite::SDCOMConnection &Connection() { return connection_; }
     const QString &Path() const { return path_; }
 
     // Rows of every table of the schema, read on a connection of its own.
@@ -117,5 +123,5 @@ private:
     static inline int s_counter = 0;
     QTemporaryDir dir_;
     QString path_;
-    std::unique_ptr<appserver::AppServer> server_;
+    suite::SDCOMConnection connection_;
 };

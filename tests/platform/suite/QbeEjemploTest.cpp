@@ -52,6 +52,8 @@ TEST(UnirCondicion, JoinsWhereTheQueryAllows)
         // A comment at the end does not swallow the condition.
         {u"SELECT A FROM T -- lista", u" WHERE 1=0", u"SELECT A FROM T -- lista\r\n WHERE 1=0"},
         {u"select a from t where b = 1", u"c = 2", u"select a from t where b = 1 AND c = 2"},
+        {u"SELECT A FROM T WHERE B = 1\r\nUNION SELECT A FROM U\r\nORDER BY 1", u" AND 1=0",
+         u"SELECT * FROM (\r\nSELECT A FROM T WHERE B = 1\r\nUNION SELECT A FROM U\r\nORDER BY 1\r\n) QBE_CONSULTA WHERE 1=0"},
     };
     for (const Case &c : cases) {
         const QString text = QString::fromUtf16(c.text);

@@ -1,6 +1,6 @@
 #include "DemoServer.h"
 
-#include "platform/data/ClientDataSet.h"
+#include "platform/suite/ClientDataSet.h"
 #include "platform/data/Field.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
@@ -32,7 +32,8 @@ struct QbeFixture : ::testing::Test
     void SetUp() override
     {
         ds.SetName(u"CdsTmp"_s);
-        ds.SetProvider(&demo.Temporal());
+        ds.SetRemoteServer(&demo.Connection());
+        ds.SetProviderName(u"DtsPTemporal"_s);
         qbe.SetDataset(&ds);
         ui::MessageBoxService::SetResponder([this](const ui::MessageRequest &r) {
             messages.append(r.Text);
@@ -71,7 +72,7 @@ struct QbeFixture : ::testing::Test
     }
 
     DemoServer demo;
-    data::TClientDataSet ds;
+    suite::SClientDataSet ds;
     suite::TVrDBQbe qbe;
     QStringList messages;
 };
@@ -186,4 +187,17 @@ TEST_F(QbeFixture, DialogRefusesAnUnconvertibleValue)
     EXPECT_EQ(ds.FieldByName(u"COD_EMPR"_s)->AsInteger(), 2);
     // The example stays for the next click.
     EXPECT_EQ(qbe.LineasEjemplo().at(0).Valor.toStdString(), "2");
+}
+
+TEST_F(QbeFixture, CompoundQueryIsNarrowedAsAWhole)
+{
+    Prepare(u"SELECT COD_EMPR, NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 1\r\n"
+            u"UNION SELECT COD_EMPR, NOM_EMPR FROM GN_EMPRE WHERE COD_EMPR = 2\r\nORDER BY 1\r\n"_s,
+            true);
+    EXPECT_EQ(ds.FieldCount(), 2);
+    qbe.EjecutarEjemplo(With(u"NOM_EMPR"_s, suite::TQbeEjemplo::ComienzaCon(), u"distribuidora"_s));
+    ASSERT_EQ(ds.RecordCount(), 1);
+    EXPECT_EQ(ds.FieldByName(u"COD_EMPR"_s)->AsInteger(), 2);
+    qbe.Vquery(QString());
+    EXPECT_EQ(ds.RecordCount(), 2);
 }

@@ -122,6 +122,20 @@ TEST_F(GridFixture, DoubleClickSignalsAndReopeningReloads)
     source.SetDataSet(ds.get());
 }
 
+TEST_F(GridFixture, FilteredDatasetShowsItsVisibleRows)
+{
+    ds->Locate(u"COD"_s, rtl::Variant(38));
+    ds->SetFilter(u"COD > 35"_s);
+    ds->SetFiltered(true);
+    ASSERT_EQ(grid->RowCount(), ds->RecordCount());
+    ASSERT_EQ(grid->RowCount(), 5);
+    EXPECT_EQ(grid->CellText(0, 0).toStdString(), "36");
+    EXPECT_EQ(grid->CellText(4, 1).toStdString(), "Nombre 00040");
+    EXPECT_EQ(grid->CurrentRow(), ds->RecNo() - 1);
+    ds->SetFiltered(false);
+    EXPECT_EQ(grid->RowCount(), 40);
+}
+
 TEST_F(GridFixture, ThousandsOfRows)
 {
     auto big = MakeRows(5000);
