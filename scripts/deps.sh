@@ -5,6 +5,7 @@ pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
       libsqlite3-dev libgtest-dev libsodium-dev
       fonts-dejavu-core fonts-liberation2
+      xvfb xauth
       )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -16,6 +16,8 @@ struct ParserCase {
     QString rest;
 };
 
+void PrintTo(const ParserCase &c, std::ostream *os) { *os << '[' << c.input.toStdString() << ']'; }
+
 class SepararParametrosTest : public ::testing::TestWithParam<ParserCase> {};
 
 TEST_P(SepararParametrosTest, SplitsAndTakesConditions)
@@ -57,6 +59,26 @@ TEST(SepararParametros, AnyTextEnds)
         ASSERT_TRUE(suite::gSlParams);
         for (const QString &item : suite::gSlParams->Lines())
             EXPECT_FALSE(item.toUpper().startsWith(u"AND"_s));
+    }
+    // Without quotes the items are the blank-separated words, in order, less the conditions;
+    // the first condition stays in the string.
+    const char16_t plain[] = u"  aAnNdD1x";
+    for (int n = 0; n < 2000; ++n) {
+        QString s;
+        const int len = 1 + int(rng() % 30);
+        for (int i = 0; i < len; ++i)
+            s += QChar(plain[rng() % 10]);
+        if (s.startsWith(u' '))
+            s.prepend(u'x');
+        QStringList words = s.split(u' ', Qt::SkipEmptyParts);
+        QString condition;
+        for (qsizetype i = words.size() - 1; i >= 0; --i)
+            if (words[i].toUpper().startsWith(u"AND"_s))
+                condition = words.takeAt(i);
+        QString copy = s;
+        tavex::SepararParametros(copy);
+        EXPECT_EQ(suite::gSlParams->Lines(), words) << s.toStdString();
+        EXPECT_EQ(copy, condition) << s.toStdString();
     }
     QString big(100000, u'x');
     big[50000] = u' ';

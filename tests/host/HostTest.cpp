@@ -1,0 +1,170 @@
+// The real norvia-host program, started headless on a generated database.
+
+#include "tests/scenario_copy/DemoSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct HostRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QString BinDir() { return QString::fromUtf8(NV_BINARY_DIR) + u"/bin"_s; }
+
+HostRun RunHost(const QStringList &args, const QStringList &extraEnv = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    for (const QString &pair : extraEnv)
+        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    p.setProcessEnvironment(env);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(BinDir() + u"/norvia-host"_s, args);
+    HostRun r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << "norvia-host did not end";
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+class Host : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { demo = std::make_unique<DemoSession>(); }
+    static void TearDownTestSuite() { demo.reset(); }
+    void SetUp() override { ASSERT_TRUE(demo && demo->ok); }
+
+    static QStringList Session()
+    {
+        return {u"--database"_s, demo->path, u"--user"_s, demo->user, u"--password-file"_s, demo->passwordFile};
+    }
+
+    static inline std::unique_ptr<DemoSession> demo;
+};
+
+TEST_F(Host, ShowsTheFormAndSavesAScreenshot)
+{
+    const QString shot = QString::fromUtf8(NV_BINARY_DIR) + u"/screenshots/host.png"_s;
+    QFile::remove(shot);
+    const HostRun r = RunHost(Session() << u"--company"_s << u"2"_s << u"--screenshot"_s << shot);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(demo->password));
+    const QImage image(shot);
+    ASSERT_FALSE(image.isNull()) << shot.toStdString();
+    EXPECT_GE(image.height(), 491);
+    EXPECT_GE(image.width(), 600);
+    // Something was drawn: the picture is not of one colour.
+    const QRgb corner = image.pixel(0, 0);
+    bool varied = false;
+    for (int y = 0; y < image.height() && !varied; y += 7)
+        for (int x = 0; x < image.width() && !varied; x += 7)
+            varied = image.pixel(x, y) != corner;
+    EXPECT_TRUE(varied);
+}
+
+TEST_F(Host, EndsCleanlyAfterTheGivenTime)
+{
+    const HostRun r = RunHost(Session() << u"--quit-after"_s << u"50"_s << u"--params"_s << u"uno \"AND A = 1\""_s);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
+TEST_F(Host, AnAliasNamesTheDatabase)
+{
+    const QString file = demo->dir.filePath(u"alias.ini"_s);
+    QFile ini(file);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Alias]\nDBNorvia=demo.db\n");
+    ini.close();
+    const QStringList env = {u"NORVIA_ALIAS_FILE="_s + file};
+    const QStringList login = {u"--user"_s, demo->user, u"--password-file"_s, demo->passwordFile};
+
+    HostRun r = RunHost(QStringList {u"--alias"_s, u"DBNorvia"_s, u"--quit-after"_s, u"0"_s} + login, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = RunHost(QStringList {u"--alias"_s, u"OTRA"_s} + login, env);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(u"el alias «OTRA» no está definido"_s)) << r.err.toStdString();
+}
+
+struct FailureCase
+{
+    const char *name;
+    QStringList args;     // replaces the named option's value
+    int exitCode;
+    QString message;      // part of the message on standard error
+};
+
+TEST_F(Host, RefusesWithAClearMessage)
+{
+    QFile wrong(demo->dir.filePath(u"wrong.password"_s));
+    ASSERT_TRUE(wrong.open(QIODevice::WriteOnly));
+    wrong.write("no-es-la-clave\n");
+    wrong.close();
+    const QString missingDb = demo->dir.filePath(u"no-existe.db"_s);
+    QFile broken(demo->dir.filePath(u"roto.so"_s));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("esto no es una biblioteca\n");
+    broken.close();
+
+    const FailureCase cases[] = {
+        {"MissingModule", Session() << u"--module"_s << demo->dir.filePath(u"libCNmTavex.so"_s), 3,
+         u"no se encuentra el módulo"_s},
+        {"BrokenModule", Session() << u"--module"_s << broken.fileName(), 3, u"no se pudo cargar el módulo"_s},
+        {"WrongPassword",
+         {u"--database"_s, demo->path, u"--user"_s, demo->user, u"--password-file"_s, wrong.fileName()}, 4,
+         u"no se pudo iniciar la sesión"_s},
+        {"MissingDatabase",
+         {u"--database"_s, missingDb, u"--user"_s, demo->user, u"--password-file"_s, demo->passwordFile}, 2,
+         u"no existe la base de datos"_s},
+        {"PasswordOnCommandLine", Session() << u"--password"_s << u"x"_s, 1, u"no se acepta en la línea de órdenes"_s},
+        {"NoPasswordWithoutTerminal", {u"--database"_s, demo->path, u"--user"_s, demo->user}, 1,
+         u"falta la contraseña"_s},
+    };
+    for (const FailureCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostRun r = RunHost(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(u"no-es-la-clave"_s));
+        EXPECT_FALSE(r.err.contains(demo->password));
+    }
+}
+
+TEST(HostWithoutDisplay, SaysHowToRunIt)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"QT_QPA_PLATFORM"_s);
+    env.remove(u"DISPLAY"_s);
+    env.remove(u"WAYLAND_DISPLAY"_s);
+    p.setProcessEnvironment(env);
+    DemoSession demo;
+    ASSERT_TRUE(demo.ok);
+    p.start(BinDir() + u"/norvia-host"_s,
+            {u"--database"_s, demo.path, u"--user"_s, demo.user, u"--password-file"_s, demo.passwordFile});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 6);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(u"xvfb-run -a"_s));
+}
+
+} // namespace
