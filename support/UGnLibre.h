@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variant.h"
 #include "platform/ui/DataModule.h"
 #include "support/TextFile.h"
@@ -9,9 +10,12 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace data {
+class TADQuery;
 class TClientDataSet;
+class TDataSet;
 class TDateTimeField;
 class TIntegerField;
 class TMemoField;
@@ -23,6 +27,8 @@ namespace suite {
 class SClientDataSet;
 class SProvider;
 class SQuery;
+class TCustomRemoteServer;
+class TNorviaDBgrid;
 } // namespace suite
 
 namespace support {
@@ -123,6 +129,170 @@ public:
     rtl::Word Year(rtl::TDateTime pTDFecha) const;
     rtl::Word Month(rtl::TDateTime pTDFecha) const;
     rtl::Word Day(rtl::TDateTime pTDFecha) const;
+
+    // Dates ------------------------------------------------------------------------------------
+    // Dates are split and built in the proleptic Gregorian calendar; the parts of the commercial
+    // rules are 16-bit unsigned, the amounts 16-bit signed. Unit letters are taken in either
+    // case (a..z only), calendar letters ("A" actual, "C" commercial 30/360) exactly.
+    rtl::TDateTime EneroPrimero(rtl::TDateTime pDTFecha) const;
+    rtl::TDateTime DiciembreUltimo(rtl::TDateTime pDTFecha) const;
+    rtl::TDateTime PrimerDiaDelMes(rtl::TDateTime pDTFecha) const;
+    // PrimerDiaDelMes of one month ahead (SumaAFecha with "M"), minus one day; fails as
+    // EncodeDateC does (January of 2100: its February 29 is no date).
+    rtl::TDateTime UltimoDiaDelMes(rtl::TDateTime pDTFecha) const;
+    // Every year divisible by 4, century years included (no Gregorian exception).
+    bool EsBisiesto(rtl::Word Year) const;
+    // "C": the full upper-case Spanish name; any other letter the three-letter one; a month
+    // outside 1..12 gives "".
+    QString NombreMes(int16_t pSmMes, QChar pChTipo) const;
+    // FormatDateTime with the process-wide settings after turning A..Z of the pattern to a..z.
+    QString FormatearFecha(rtl::TDateTime pTDFecha, const QString &pStFormato) const;
+    // Commercial rule for a start date: a day 31 becomes 30.
+    void ValidarLimFecCalComInic(rtl::Word &pWoYear, rtl::Word &pWoMonth, rtl::Word &pWoDay) const;
+    // Commercial rule: the last day of February (by EsBisiesto) and any day 31 become 30.
+    void ValidarLimFecCalCom(rtl::Word &pWoYear, rtl::Word &pWoMonth, rtl::Word &pWoDay) const;
+    // A date from parts: the month carried into the year (16-bit arithmetic), then a day past
+    // the end of the month clamped to it (February by EsBisiesto). Parts still outside the
+    // calendar raise the run time's invalid-date rtl::EConvertError.
+    rtl::TDateTime EncodeDateC(int16_t pSmAno, int16_t pSmMes, int16_t pSmDia) const;
+    // Base = the date (plus one day when pBoAjusteUnDia); "D" days and "S" weeks keep the time
+    // of day; "M" months and "A"/"Y" years go through EncodeDateC and drop it. Another letter
+    // raises "Unidad de Tiempo inválida para la función SumaAFecha".
+    rtl::TDateTime SumaAFecha(int16_t pSmCantidad, QChar pChUnidad, rtl::TDateTime pTDFecha,
+                              bool pBoAjusteUnDia) const;
+    // As SumaAFecha; for "D" in calendar "C" every day 31 from the base through base + amount
+    // adds one more day.
+    rtl::TDateTime SumaAFechaComerc(int16_t pSmCantidad, QChar pChUnidad, rtl::TDateTime pTDFecha,
+                                    bool pBoAjusteUnDia, QChar pChTipoCalen) const;
+    // Days from start to end, both counted: "A" whole days apart plus one (absolute); "C" the
+    // 30/360 count (negative when the end comes first). Any other first letter gives 0.
+    // Counts are 16-bit: spans beyond -32768..32767 wrap as a SmallInt does.
+    int16_t DiasEntre(rtl::TDateTime pDTFechaIni, rtl::TDateTime pDTFechaFin,
+                      const QString &pStTipoDeCalentario) const;
+    // As DiasEntre, except: "A" is end - start + 1 truncated (signed, the time of day counts);
+    // "C" treats the start with ValidarLimFecCalComInic.
+    int16_t DiasEntreConsol(rtl::TDateTime pDTFechaIni, rtl::TDateTime pDTFechaFin,
+                            const QString &pStTipoDeCalentario) const;
+    // The time of day plus hours "H", minutes "M", seconds "S" or milliseconds "L" (another
+    // letter adds nothing), carried upward and, for negative amounts, borrowed downward; the
+    // date part is dropped. A result outside 00:00:00.000..23:59:59.999 raises the run time's
+    // invalid-time rtl::EConvertError.
+    rtl::TDateTime SumaATiempo(int16_t pSmCantidad, QChar pChUnidad, rtl::TDateTime pTDTiempo) const;
+    // "<d>D:<h>H:<m>M:<s>S." of the span, each part truncated toward zero and carrying its own
+    // sign; the milliseconds are dropped.
+    QString TimeEllapsed(rtl::TDateTime pDtHorInic, rtl::TDateTime pDtHorFina) const;
+
+    // Numbers ----------------------------------------------------------------------------------
+    // The three rounding rules round a negative number as its size and give the sign back
+    // (halves away from zero; trPorArriba makes the size larger, trPorAbajo smaller).
+    // The number rounded to a multiple of 10^pSmPotenciaDiez, halves up.
+    rtl::Extended RedondearFloat(rtl::Extended pExNumero, int16_t pSmPotenciaDiez) const;
+    // The number rounded to a multiple of the step by the kind; an exact multiple stays. A step
+    // of 0 raises rtl::EZeroDivide (rtl::EInvalidOp for 0 / 0).
+    rtl::Extended RedondearValor(rtl::Extended pNumeroARedondear, int32_t pNumeroDeRedondeo,
+                                 TTipoRedondeo pTipoRedondeo) const;
+    // Two decimals; the cents go up by one when the third decimal, rounded at the fourth, is 5
+    // or more (7.1249 gives 7.13).
+    rtl::Extended RedondearVenez(rtl::Extended pExNumero) const;
+    // The number written by FormatFloat with the pattern and read back by StrToFloat; a
+    // pattern that does not read back (group separators, literals) raises rtl::EConvertError.
+    rtl::Extended FormatearFloat(const QString &pStFormato, rtl::Extended pExNumero) const;
+    // FormatFloat of Value when EsNumero holds for it, else of Default.
+    QString FormatFloatDef(const QString &Format, const rtl::Variant &Value, rtl::Extended Default) const;
+    // FloatToStr with its first "," turned into ".".
+    QString FStFormatearFlotante(rtl::Extended PExValFlot) const;
+    // Whole part, separator, exactly pSmDecimales digits, rounded halves away from zero; no
+    // group separators; 0 or fewer decimals round to a whole number and write none.
+    QString FormatearNumero(rtl::Extended pExNumero, const QString &pStSeparador, int16_t pSmDecimales) const;
+    // The common part of two ranges (ends included, compared as variants), or two Nulls.
+    TArrayVar IntersecRangNum(const rtl::Variant &pVrRango1Izq, const rtl::Variant &pVrRango1Der,
+                              const rtl::Variant &pVrRango2Izq, const rtl::Variant &pVrRango2Der) const;
+    // The text cut ("D" keeps the left, "I" the right) or filled ("D" fills on the left, "I"
+    // on the right) to exactly pSmLongitud characters; another letter gives "".
+    QString CorregirLongitud(int16_t pSmLongitud, const QString &pStCadena, QChar pChTruncamiento,
+                             QChar pChRelleno, QChar pChJustificacion) const;
+    // The words between blanks (U+0020 only), untrimmed; words that trim to nothing are
+    // dropped. Any length of text.
+    TArrayPalabras SepararPalabras(const QString &pStFrase) const;
+
+    // Queries ----------------------------------------------------------------------------------
+    // Opens the dataset with the values, value i for parameter i. An open dataset whose first
+    // parameters already hold the values (none empty or Null, the list not empty) is left as it
+    // is unless forced. Otherwise it is closed, the values that are neither empty nor Null are
+    // stored by the parameter's declared type (or by the value's kind), and it is opened once
+    // every input parameter has a value; an input parameter without one raises
+    // "No se ha asignado el parámetro <n> de la consulta <name>" and leaves it closed. At the
+    // end an open dataset with rows stands on its first row. The suite's SClientDataSet and
+    // SQuery are taken through their bases.
+    void ReConsultar(data::TClientDataSet &pDataSet, const std::vector<rtl::Variant> &pValores);
+    void ReConsultar(data::TADQuery &pDataSet, const std::vector<rtl::Variant> &pValores);
+    void ReConsultar(data::TClientDataSet &pDataSet, const std::vector<rtl::Variant> &pValores,
+                     bool pBoForzar);
+    void ReConsultar(data::TADQuery &pDataSet, const std::vector<rtl::Variant> &pValores, bool pBoForzar);
+    // The command text from the first "WHERE" (letter case ignored, found inside words too) to
+    // the end, or to two characters before "ORDER BY" (else "GROUP BY"); "" without a WHERE.
+    QString SentenciaWhere(const suite::SClientDataSet &pQry) const;
+    // Closes the query, cuts its SQL at the first "ORDER BY" (letter case ignored), adds the
+    // line " ORDER BY " + pStFiltro unless pStFiltro is blank, and opens it.
+    void VerOrden(suite::SQuery &pQuery, const QString &pStFiltro);
+    // The dataset itself when its owner's name holds no "_"; else the component of the
+    // dataset's name inside the application's component of the owner's name (names compared
+    // without letter case). Null for a null dataset, and when the application owns no
+    // component of that name or that component holds none of the dataset's name. A component
+    // of that name that is no dataset raises rtl::Exception.
+    data::TDataSet *BuscarDataset(data::TDataSet *pDataset) const;
+    // Index of the first grid column showing the field NomCampo (case-sensitive); when none
+    // does, the column list's out-of-range rtl::EListError.
+    int32_t NumeroColumna(const suite::TNorviaDBgrid &Grilla, const QString &NomCampo) const;
+
+    // Locations and stopwatch ------------------------------------------------------------------
+    // Lookup datasets over the provider "DtsPTemporal", closed at creation, loaded at the first
+    // LocalQuerys and kept with those rows until the module goes. Each keeps only the rows
+    // whose code at its level is above 0 (an always active filter).
+    suite::SClientDataSet *QryPais = nullptr;   // countries of gn_paise
+    data::TSmallintField *QryPaiscod_pais = nullptr;
+    data::TStringField *QryPaisnom_pais = nullptr;
+    data::TStringField *QryPaisabr_pais = nullptr;
+    data::TIntegerField *QryPaisind_pais = nullptr;
+    data::TSmallintField *QryPaiscod_mone = nullptr;
+    data::TStringField *QryPaisact_usua = nullptr;
+    data::TDateTimeField *QryPaisact_hora = nullptr;
+    data::TStringField *QryPaisact_esta = nullptr;
+    suite::SClientDataSet *QryDpto = nullptr;   // departments of gn_divip
+    data::TSmallintField *QryDptocod_dpto = nullptr;
+    data::TStringField *QryDptonom_mpio = nullptr;
+    data::TSmallintField *QryDptocod_pais = nullptr;
+    suite::SClientDataSet *QryMpio = nullptr;   // municipalities of gn_divip
+    data::TSmallintField *QryMpiocod_pais = nullptr;
+    data::TSmallintField *QryMpiocod_dpto = nullptr;
+    data::TSmallintField *QryMpiocod_mpio = nullptr;
+    data::TStringField *QryMpionom_mpio = nullptr;
+    suite::SClientDataSet *QryLoca = nullptr;   // localities of gn_divip; the server's columns
+
+    // The names of a country, its department, municipality and (unless Loca is Null) locality.
+    // A place not found is "NO EXISTE"; a locality 0 not found is "". The connection serves
+    // only to load a lookup dataset that is not open yet; a load failure reaches the caller.
+    void LocalQuerys(suite::TCustomRemoteServer *DComConnection, const rtl::Variant &Pais,
+                     const rtl::Variant &Dpto, const rtl::Variant &Mpio, const rtl::Variant &Loca,
+                     QString &NomPais, QString &NomDpto, QString &NomMpio, QString &NomLoca);
+    // Calls the server method "DiviPol" with the values (Null sent as the byte 0) and writes the
+    // i-th value it returns, as text, into the field named pCampos[i]. A result other than 0
+    // raises the server's error text and writes nothing; a missing field or a result shorter
+    // than pCampos raises after the fields before it were written.
+    void DiviPol(suite::TCustomRemoteServer *pDcomCnction, data::TDataSet *pDataSet,
+                 const std::vector<rtl::Variant> &pValores, const QStringList &pCampos);
+    // Five stopwatches, 1 to 5, shared by the whole module and 0 (30/12/1899) until started.
+    // "I" starts one and returns the start; "R" returns the time since its start (days). Another
+    // action raises "Accion inválida para la función Cronometro", a number outside 1..5
+    // "Número de cronómetro inválido ...".
+    rtl::TDateTime Cronometro(uint8_t pByCronometro, QChar pChAccion);
+    void IniciarCronometro(uint8_t pByCronometro);
+    rtl::TDateTime GetTiempoCronometro(uint8_t pByCronometro);
+
+private:
+    // Builds QryPais .. QryLoca; run by the constructor.
+    void createLocationQueries();
+
 
 private:
     // Strips the database drivers' prefixes and "dbo." from an error message.

@@ -323,6 +323,14 @@ QString TNorviaDBgrid::ColumnTitle(int column) const
     return m_model->Title(column);
 }
 
+QStringList TNorviaDBgrid::Columns() const
+{
+    QStringList names;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        names.append(m_model->m_rows.Column(c).Name);
+    return names;
+}
+
 QString TNorviaDBgrid::CellText(int row, int column) const
 {
     if (row < 0 || row >= m_model->rowCount() || column < 0 || column >= m_model->columnCount())

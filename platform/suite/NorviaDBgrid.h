@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTableView>
 
 namespace data {
@@ -59,6 +60,8 @@ public:
     int RowCount() const;
     int ColumnCount() const;
     QString ColumnTitle(int column) const;
+    // The field name each column shows, in column order.
+    QStringList Columns() const;
     QString CellText(int row, int column) const;
     // The highlighted row (0-based), -1 when none.
     int CurrentRow() const;
