@@ -179,7 +179,8 @@ public:
     // invalid-time rtl::EConvertError.
     rtl::TDateTime SumaATiempo(int16_t pSmCantidad, QChar pChUnidad, rtl::TDateTime pTDTiempo) const;
     // "<d>D:<h>H:<m>M:<s>S." of the span, each part truncated toward zero and carrying its own
-    // sign; the milliseconds are dropped.
+    // sign; the milliseconds are dropped. The span is taken to the nearest millisecond first,
+    // so that a duration given from 0 (a stopwatch reading) loses nothing to rounding.
     QString TimeEllapsed(rtl::TDateTime pDtHorInic, rtl::TDateTime pDtHorFina) const;
 
     // Numbers ----------------------------------------------------------------------------------

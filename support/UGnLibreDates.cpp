@@ -247,7 +247,10 @@ rtl::TDateTime TDtmGnLibre::SumaATiempo(int16_t pSmCantidad, QChar pChUnidad, rt
 
 QString TDtmGnLibre::TimeEllapsed(rtl::TDateTime pDtHorInic, rtl::TDateTime pDtHorFina) const
 {
-    const int64_t total = rtl::Trunc((rtl::Extended(pDtHorFina) - pDtHorInic) * 86400000.0L);
+    // Half a millisecond of slack, as DaysBetween has: a span of exactly 90 seconds that the
+    // date-time values carry as 89999.99999 ms still shows 30 seconds, not 29.
+    const rtl::Extended span = (rtl::Extended(pDtHorFina) - pDtHorInic) * 86400000.0L;
+    const int64_t total = rtl::Trunc(span + (span < 0 ? -0.5L : 0.5L));
     const int64_t days = total / 86400000;
     int64_t rest = total - days * 86400000;
     const int64_t hours = rest / 3600000;

@@ -293,6 +293,10 @@ TEST_F(DatesTest, TimeEllapsedWritesSignedPartsWithoutMilliseconds)
     EXPECT_EQ(dtm.TimeEllapsed(start, start - T(0, 1, 30, 400)), u"0D:0H:-1M:-30S."_s);
     EXPECT_EQ(dtm.TimeEllapsed(start, start - 2 - T(5, 0, 0, 500)), u"-2D:-5H:0M:0S."_s);
     EXPECT_EQ(dtm.TimeEllapsed(start, start + 45.0 + T(0, 0, 59, 999)), u"45D:0H:0M:59S."_s);
+    // A duration from 0 (as a stopwatch gives it): 90 seconds are 90000 ms, not 89999.99999.
+    EXPECT_EQ(dtm.TimeEllapsed(0, T(0, 1, 30)), u"0D:0H:1M:30S."_s);
+    EXPECT_EQ(dtm.TimeEllapsed(0, -T(0, 1, 30)), u"0D:0H:-1M:-30S."_s);
+    EXPECT_EQ(dtm.TimeEllapsed(0, T(0, 0, 4, 999)), u"0D:0H:0M:4S."_s);
 }
 
 } // namespace
