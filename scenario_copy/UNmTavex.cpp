@@ -12,6 +12,18 @@ namespace tavex {
 
 QPointer<TFrmNmTavex> FrmNmTavex;
 
+int16_t gSmAnoOrig = 0;
+int16_t gSmSecOrig = 0;
+int16_t gSmAnoNuev = 0;
+int16_t gSmSecNuev = 0;
+bool gBoNmPrepa = false;
+bool gBoNmPreau = false;
+bool gBoNmPrein = false;
+bool gBoNmPreem = false;
+bool gBoNmPrecr = false;
+bool gBoNmPrcco = false;
+bool gBoNmPrecc = false;
+
 TFrmNmTavex::TFrmNmTavex(QWidget *parent) : suite::TFrmFormaProcesos(parent)
 {
     SetName(QStringLiteral("FrmNmTavex"));
