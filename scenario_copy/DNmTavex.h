@@ -75,7 +75,8 @@ struct TPdfExportSettings
     bool PdfA = false;
 };
 
-// The session user code stamped on every inserted row: the main form's CodiUsua.
+// The session user code stamped on every inserted row: the main form's CodiUsua while the
+// form exists, else the session global.
 QString CodiUsuaSesion();
 
 // The copy data module: a select and an insert dataset per budget table, the company
