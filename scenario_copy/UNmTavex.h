@@ -40,6 +40,13 @@ extern bool gBoNmPrecr; // positions: NM_PRECR, NM_PREDC and NM_PREME
 extern bool gBoNmPrcco;
 extern bool gBoNmPrecc;
 
+// The table groups' suffixes, in the order of their rows from the top and of the copy.
+inline constexpr int kGrupos = 7;
+inline constexpr const char16_t *kSufijos[kGrupos] = {u"Prepa", u"Preau", u"Prein", u"Preem",
+                                                      u"Precr", u"Prcco", u"Precc"};
+// Full width of a progress bar, in pixels.
+inline constexpr int kAnchoBarra = 400;
+
 // The module's main window, embedded by the host. It derives from the base process form and
 // lives from the load entry to the unload entry; its controls sit in the inherited scroll box
 // ScBFrm.
@@ -139,8 +146,20 @@ public:
     void Label5Click(QObject *Sender);
     void Label6Click(QObject *Sender);
 
+    // The controls and the run flag of group i (order of kSufijos).
+    struct TGrupo
+    {
+        ui::TCheckBox *Chk;
+        ui::TLabel *LblPro;
+        ui::TLabel *LblPor;
+        ui::TShape *Shp;
+        bool *Flag;
+    };
+    TGrupo Grupo(int i) const;
+
 private:
     void CrearComponentes();
+    // Every progress row: bar width pInAncho, both labels empty.
     void IniciarProgreso(int pInAncho);
 
     bool m_enProceso = false;
