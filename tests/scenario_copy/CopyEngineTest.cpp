@@ -11,9 +11,13 @@
 #include "platform/suite/FormaProcesos.h"
 #include "platform/suite/Ugnproce.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BitBtn.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/Shape.h"
+#include "platform/ui/SpinEdit.h"
 #include "scenario_copy/CNmTavex.h"
 #include "scenario_copy/DNmTavex.h"
 #include "scenario_copy/UNmTavex.h"
@@ -24,6 +28,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -208,7 +213,7 @@ protected:
         ASSERT_TRUE(FrmNmTavex);
         ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
         ASSERT_EQ(ui::Application().Tag(), 1);
-        ProvideProgressRows();
+        ExpectProgressRows();
         support::DtmGnLibre->InicLog();
         ClearRunGlobals();
     }
@@ -222,17 +227,15 @@ protected:
             QSqlDatabase::removeDatabase(name);
     }
 
-    // The progress rows the engine writes, for a form that does not lay them out yet.
-    static void ProvideProgressRows()
+    // The main form lays out a progress row per group.
+    static void ExpectProgressRows()
     {
         TFrmNmTavex *f = FrmNmTavex.data();
         for (const Group &g : Groups()) {
-            if (!(f->*g.Pro))
-                f->*g.Pro = new ui::TLabel(f, u"LblProNm"_s + QLatin1StringView(g.Suffix));
-            if (!(f->*g.Por))
-                f->*g.Por = new ui::TLabel(f, u"LblPorNm"_s + QLatin1StringView(g.Suffix));
-            if (!(f->*g.Shp))
-                f->*g.Shp = new ui::TShape(f, u"ShpProNm"_s + QLatin1StringView(g.Suffix));
+            SCOPED_TRACE(g.Suffix);
+            ASSERT_NE(f->*g.Pro, nullptr);
+            ASSERT_NE(f->*g.Por, nullptr);
+            ASSERT_NE(f->*g.Shp, nullptr);
         }
     }
 
@@ -650,12 +653,21 @@ TEST_F(CopyEngineTest, PositionsWithOneRowInEachPart)
 
 // --- A whole scenario ------------------------------------------------------------------------
 
-TEST_F(CopyEngineTest, AWholeScenarioIsCopiedTableByTable)
+TEST_F(CopyEngineTest, AWholeScenarioCopiedThroughAceptarHasTheSourceRowsInEveryTable)
 {
-    Run({"Prepa", "Preau", "Prein", "Preem", "Precr", "Prcco", "Precc"}, kDemoYear, 2027);
+    TFrmNmTavex *f = FrmNmTavex.data();
+    f->show();
+    f->EdtAnoOrig->SetText(u"2025"_s);
+    f->EdtSecOrig->SetText(u"1"_s);
+    f->SpinEdtAnoNuev->SetValue(2027);
+    f->EdtSecNuev->SetText(u"1"_s);
+    for (ui::TCheckBox *c : {f->ChkNmPrepa, f->ChkNmPreau, f->ChkNmPrein, f->ChkNmPreem, f->ChkNmPrecr,
+                             f->ChkNmPrcco, f->ChkNmPrecc})
+        c->SetChecked(true);
+    QTest::mouseClick(f->BitBtnAcepta, Qt::LeftButton);
 
+    EXPECT_EQ(messages, QStringList{u"Proceso Terminado Exitosamente"_s});
     EXPECT_TRUE(ErrorLines().isEmpty()) << ErrorLines().join(u'\n').toStdString();
-    EXPECT_FALSE(support::DtmGnLibre->gBoIndErro);
     for (int i = 0; i < tavex::kBudgetTableCount; ++i) {
         const Table t = Table(i);
         SCOPED_TRACE(TableName(t).toStdString());
