@@ -107,7 +107,9 @@ const TGrupoCopia kGrupoPrecc{&gBoNmPrecc, NV_FILA(Precc), kPrecc};
 
 #undef NV_FILA
 
-// The progress row's controls, resolved once per group; null without a main form.
+// The progress row's controls, resolved once per group; null without a main form. A value
+// equal to the one shown is not written again: most rows change nothing that shows, and an
+// unchanged row then costs no repaint at the message pump.
 struct TControlesAvance
 {
     ui::TLabel *Proceso = nullptr;
@@ -122,14 +124,26 @@ struct TControlesAvance
             Barra = form->*fila.Barra;
         }
     }
-    void Estado(const QString &caption) const
+    static void Rotulo(ui::TLabel *label, const QString &caption)
     {
-        if (Proceso)
-            Proceso->SetCaption(caption);
+        if (label && label->Caption() != caption)
+            label->SetCaption(caption);
+    }
+    void Estado(const QString &caption) const { Rotulo(Proceso, caption); }
+    void Avance(int16_t pct) const { Rotulo(Porcentaje, QString::number(pct) + u'%'); }
+    void ColorEstado(ui::TColor color) const
+    {
+        if (Proceso && Proceso->FontColor() != color)
+            Proceso->SetFontColor(color);
+    }
+    void ColorBarra(ui::TColor color) const
+    {
+        if (Barra && Barra->BrushColor() != color)
+            Barra->SetBrushColor(color);
     }
     void AnchoBarra(int width) const
     {
-        if (Barra)
+        if (Barra && Barra->Width() != width)
             Barra->SetWidth(width);
     }
 };
@@ -229,13 +243,10 @@ void CopiarParte(TDtmNmTavex &dtm, const TParteCopia &parte, const TControlesAva
             ++cuenta;
             fila.Estado(rotuloCampo ? rotulo + rotuloCampo->AsString() + u']' : rotulo);
             const int16_t pct = int16_t(std::trunc(double(int32_t(cuenta * 100)) / total));
-            if (fila.Porcentaje)
-                fila.Porcentaje->SetCaption(QString::number(pct) + u'%');
+            fila.Avance(pct);
             if (pct <= 100) {
-                if (fila.Barra)
-                    fila.Barra->SetBrushColor(pct <= 25 ? kVerde : pct <= 50 ? kAmarillo : pct <= 75 ? kNaranja : kRojo);
-                if (fila.Proceso)
-                    fila.Proceso->SetFontColor(kNegro);
+                fila.ColorBarra(pct <= 25 ? kVerde : pct <= 50 ? kAmarillo : pct <= 75 ? kNaranja : kRojo);
+                fila.ColorEstado(kNegro);
             }
             fila.AnchoBarra(int16_t(std::trunc(double(int32_t(pct * 400)) / 100)));
             ui::Application().ProcessMessages();
