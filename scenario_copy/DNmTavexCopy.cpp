@@ -2,6 +2,7 @@
 // values of each group and part.
 #include "scenario_copy/DNmTavex.h"
 
+#include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variant.h"
@@ -260,6 +261,11 @@ void CopiarParte(TDtmNmTavex &dtm, const TParteCopia &parte, const TControlesAva
             ins->ApplyUpdates(-1);
         } catch (...) {
             const QString mensaje = MensajeDe(std::current_exception());
+            // A row that failed before its post would be posted by the next row's Insert and
+            // sent with it: half-filled, and its refusal reported under the next row's code.
+            // A posted row that the server refused stays out of later applies by itself.
+            if (ins->State() == data::dsInsert && !ins->PostFailed())
+                ins->Cancel();
             const rtl::Variant codigo = parte.CodigoFlotante ? rtl::Variant(codigoCampo->AsFloat())
                                                              : rtl::Variant(int32_t(codigoCampo->AsInteger()));
             QString texto = QString::fromUtf16(parte.TextoInicio);

@@ -5,6 +5,7 @@
 #include "platform/data/Field.h"
 #include "platform/data/StringField.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/suite/ClientDataSet.h"
 #include "platform/suite/CustomRemoteServer.h" // ClientDataSet.h needs the complete class
@@ -39,6 +40,9 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+
+// Readable texts in failure messages.
+void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -593,6 +597,35 @@ INSTANTIATE_TEST_SUITE_P(
                     7},
         FailureCase{"Precr", tPreme, u"COD_CONC", u"Detalle Cargos por Mes "}),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return TableName(info.param.Failing).toStdString(); });
+
+TEST_F(CopyEngineTest, ARowThatFailsBeforeItsApplyIsNotWrittenWithTheNextRow)
+{
+    Seed(tPreem, 3);
+    suite::SClientDataSet *ins = Dtm()->InsDataSet(tPreem);
+    // The second row fails once started (none of its columns set yet), or at its post.
+    const std::pair<const char *, data::TDataSetNotifyEvent data::TDataSet::*> hooks[] = {
+        {"AfterInsert", &data::TDataSet::AfterInsert}, {"BeforePost", &data::TDataSet::BeforePost}};
+    int16_t target = kNewYear;
+    for (const auto &[name, hook] : hooks) {
+        SCOPED_TRACE(name);
+        support::DtmGnLibre->InicLog();
+        int calls = 0;
+        ins->*hook = [&](data::TDataSet *) {
+            if (++calls == 2)
+                throw rtl::EDatabaseError(u"fallo a medio registro"_s);
+        };
+        Run({"Preem"}, kSeedYear, target);
+        ins->*hook = nullptr;
+
+        const QStringList empleados = ColumnInReadOrder(tPreem, u"COD_EMPL"_s);
+        EXPECT_EQ(ErrorLines(), QStringList{u"<b>"_s + empleados[1] + u":</b>  fallo a medio registro"_s});
+        // Only the two whole rows reach the new scenario; nothing half-filled anywhere.
+        EXPECT_EQ(Count(tPreem, target), 2);
+        EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM NM_PREEM WHERE ANO_PRES IS NULL OR SEC_PRES IS NULL"_s).toInt(), 0);
+        EXPECT_EQ(ins->ChangeCount(), 0);
+        ++target;
+    }
+}
 
 // --- The positions group ---------------------------------------------------------------------
 
