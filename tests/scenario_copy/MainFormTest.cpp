@@ -231,6 +231,26 @@ TEST_F(MainFormTest, ANewFormShowsTheProposedScenarioAndEmptyRows)
     EXPECT_EQ(f->VPFEscOrig->Valores().Lines(), (QStringList{u"ANO_PRES"_s, u"SEC_PRES"_s}));
 }
 
+TEST_F(MainFormTest, ARefusedLoginIsShownAndTheFormStillExistsWithoutItsLaterSteps)
+{
+    tavex::DescargarModulo();
+    tavex::TArgumentosCarga args;
+    args.AliasCnx = u"DBNorvia"_s;
+    args.ParSrv = demo.path;
+    args.ParUsu = demo.user;
+    args.ParPas = demo.password + u"x"_s;
+    args.ParEmp = u"1"_s;
+    tavex::CargarModulo(args);
+    ASSERT_TRUE(FrmNmTavex);
+    f = FrmNmTavex.data();
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_FALSE(errors.value(0).contains(demo.password));
+    // The base form's session failed: the proposal and the empty rows were not reached.
+    EXPECT_TRUE(f->EdtSecNuev->Text().isEmpty());
+    EXPECT_EQ(f->ShpProNmPrepa->Width(), 400);
+    EXPECT_FALSE(Dtm().QryGnEmpre->Active());
+}
+
 TEST_F(MainFormTest, TheControlsSitWhereTheFormDefinitionPutsThem)
 {
     struct Place
@@ -508,6 +528,9 @@ TEST_P(ValidationTest, TheFirstFailedCheckStopsTheRunWithItsMessage)
 }
 
 const ValidationCase kValidationCases[] = {
+    {"EverythingMissing", u"", u"", u"0", false, u"Debe seleccionar el Escenario de Origen."},
+    {"ZeroSequenceAndNothingTicked", u"2025", u"1", u"0", false,
+     u"Debe digitar el Secuencial para el Escenario Nuevo."},
     {"NoSource", u"", u"", u"5", true, u"Debe seleccionar el Escenario de Origen."},
     {"SourceYearOnly", u"2025", u"", u"5", true, u"Debe seleccionar el Escenario de Origen."},
     {"SequenceLeftAtZero", u"2025", u"1", u"0", true, u"Debe digitar el Secuencial para el Escenario Nuevo."},
