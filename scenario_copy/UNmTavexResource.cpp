@@ -147,9 +147,9 @@ void TFrmNmTavex::CrearComponentes()
         auto *chk = new ui::TCheckBox(pnl, u"ChkNm"_s + sufijo);
         if (kCaptions[i]) {
             chk->SetCaption(QString::fromUtf16(kCaptions[i]));
-            chk->SetBounds(8, 7, 177, 17);
+            chk->SetBounds(4, 7, 184, 17);
         } else {
-            chk->SetBounds(8, 7, 15, 17);
+            chk->SetBounds(4, 7, 15, 17);
         }
         *checks[i] = chk;
 
