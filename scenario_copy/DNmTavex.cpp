@@ -7,6 +7,7 @@
 #include "platform/suite/CustomRemoteServer.h" // ClientDataSet.h needs the complete class
 #include "platform/suite/Ugnproce.h"
 #include "platform/ui/Application.h"
+#include "scenario_copy/UNmTavex.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +18,8 @@ TDtmNmTavex *DtmNmTavex = nullptr;
 QString CodiUsuaSesion()
 {
     // Read afresh for every row: the server may change the user code during the session.
+    if (const TFrmNmTavex *form = FrmNmTavex.data())
+        return form->CodiUsua();
     return suite::gStCodiUsua;
 }
 

@@ -75,7 +75,8 @@ struct TPdfExportSettings
     bool PdfA = false;
 };
 
-// The session user code stamped on every inserted row: the main form's CodiUsua.
+// The session user code stamped on every inserted row: the main form's CodiUsua while the
+// form exists, else the session global.
 QString CodiUsuaSesion();
 
 // The copy data module: a select and an insert dataset per budget table, the company
@@ -146,8 +147,17 @@ public:
     // setting its three parameters by position.
     void AbrirEscenario(suite::SClientDataSet *pQry, int16_t pSmAnoPres, int16_t pSmSecPres);
 
-    // --- Copy engine
+    // --- Copy engine (DNmTavexCopy.cpp)
+    // Runs the seven group processes in the order of the progress rows; catches nothing, so
+    // an error outside a row ends the run there and reaches the caller.
     void procesar();
+    // One group each, skipped when its run flag (gBoNm<Sfx>) is false. The source scenario
+    // (current company, gSmAnoOrig, gSmSecOrig) is read whole, then every row is inserted into
+    // the insert dataset, which the validation has opened on the new scenario, under
+    // gSmAnoNuev / gSmSecNuev, posted and applied at once. The progress row shows the state,
+    // the percentage and a bar of 4 pixels per percent; a row that fails gives one line of the
+    // run's error list and the next row follows; an empty source gives a text line.
+    // ProcesoNmPrecr copies NM_PRECR, NM_PREDC and NM_PREME in turn on one progress row.
     void ProcesoNmPrepa();
     void ProcesoNmPreau();
     void ProcesoNmPrein();

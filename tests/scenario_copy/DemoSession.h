@@ -12,13 +12,13 @@
 class DemoSession
 {
 public:
-    DemoSession()
+    explicit DemoSession(int employeesPerScenario = 2)
     {
         path = dir.filePath(QStringLiteral("demo.db"));
         passwordFile = dir.filePath(QStringLiteral("demo.password"));
         schema::DemoOptions options;
         options.passwordFile = passwordFile;
-        options.employeesPerScenario = 2;
+        options.employeesPerScenario = employeesPerScenario;
         const schema::DemoResult result = schema::GenerateDemo(path, options);
         ok = result.ok;
         if (!ok) {

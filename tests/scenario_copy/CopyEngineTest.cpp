@@ -1,0 +1,731 @@
+// The copy engine against a generated suite database, through the application server, with
+// the module loaded as the host loads it (session, data modules, main form).
+#include "tests/scenario_copy/DemoSession.h"
+
+#include "platform/data/Field.h"
+#include "platform/data/StringField.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/suite/ClientDataSet.h"
+#include "platform/suite/CustomRemoteServer.h" // ClientDataSet.h needs the complete class
+#include "platform/suite/FormaProcesos.h"
+#include "platform/suite/Ugnproce.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BitBtn.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MessageBoxService.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/SpinEdit.h"
+#include "scenario_copy/CNmTavex.h"
+#include "scenario_copy/DNmTavex.h"
+#include "scenario_copy/UNmTavex.h"
+#include "support/UGnLibre.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+// Readable texts in failure messages.
+void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using tavex::BudgetTables;
+using tavex::FrmNmTavex;
+using tavex::TBudgetColumn;
+using tavex::TFrmNmTavex;
+
+constexpr ui::TColor kVerde = 0x0000CC00;
+constexpr ui::TColor kAmarillo = 0x0033FFFF;
+constexpr ui::TColor kNaranja = 0x0000CCFF;
+constexpr ui::TColor kRojo = 0x000000FF;
+constexpr ui::TColor kNegro = 0x00000000;
+
+enum Table { tPrepa, tPreau, tPrein, tPreem, tPrecr, tPredc, tPreme, tPrcco, tPrecc };
+
+// A group of the form: its flag, its progress row and its tables.
+struct Group
+{
+    const char *Suffix;
+    bool *Flag;
+    ui::TLabel *TFrmNmTavex::*Pro;
+    ui::TLabel *TFrmNmTavex::*Por;
+    ui::TShape *TFrmNmTavex::*Shp;
+    std::vector<Table> Tables;
+};
+
+#define NV_GROUP(Sfx, ...)                                                                                   \
+    Group { #Sfx, &tavex::gBoNm##Sfx, &TFrmNmTavex::LblProNm##Sfx, &TFrmNmTavex::LblPorNm##Sfx,             \
+            &TFrmNmTavex::ShpProNm##Sfx, {__VA_ARGS__} }
+
+const std::vector<Group> &Groups()
+{
+    static const std::vector<Group> groups = {
+        NV_GROUP(Prepa, tPrepa), NV_GROUP(Preau, tPreau), NV_GROUP(Prein, tPrein),
+        NV_GROUP(Preem, tPreem), NV_GROUP(Precr, tPrecr, tPredc, tPreme), NV_GROUP(Prcco, tPrcco),
+        NV_GROUP(Precc, tPrecc),
+    };
+    return groups;
+}
+#undef NV_GROUP
+
+const Group &GroupOf(const char *suffix)
+{
+    for (const Group &g : Groups())
+        if (qstrcmp(g.Suffix, suffix) == 0)
+            return g;
+    throw std::out_of_range(suffix);
+}
+
+// The parameters and the raises end without dots.
+QString EndCaption(const Group &g)
+{
+    const bool plain = qstrcmp(g.Suffix, "Prepa") == 0 || qstrcmp(g.Suffix, "Preau") == 0;
+    return plain ? u"Proceso Terminado"_s : u"Proceso Terminado..."_s;
+}
+
+QString TableName(Table t) { return QString::fromUtf16(BudgetTables()[size_t(t)].TableName); }
+
+// What a progress row shows.
+struct Progress
+{
+    QString State;
+    ui::TColor StateFont = 0;
+    QString Percent;
+    int Width = 0;
+    ui::TColor Bar = 0;
+
+    bool operator==(const Progress &) const = default;
+};
+
+void PrintTo(const Progress &p, std::ostream *os)
+{
+    *os << '{' << p.State.toStdString() << " font=" << std::hex << p.StateFont << ' ' << p.Percent.toStdString()
+        << std::dec << " w=" << p.Width << std::hex << " bar=" << p.Bar << std::dec << '}';
+}
+
+Progress ProgressOf(const Group &g)
+{
+    TFrmNmTavex *f = FrmNmTavex.data();
+    return {(f->*g.Pro)->Caption(), (f->*g.Pro)->FontColor(), (f->*g.Por)->Caption(), (f->*g.Shp)->Width(),
+            (f->*g.Shp)->BrushColor()};
+}
+
+void SetProgress(const Group &g, const Progress &p)
+{
+    TFrmNmTavex *f = FrmNmTavex.data();
+    (f->*g.Pro)->SetCaption(p.State);
+    (f->*g.Pro)->SetFontColor(p.StateFont);
+    (f->*g.Por)->SetCaption(p.Percent);
+    (f->*g.Shp)->SetWidth(p.Width);
+    (f->*g.Shp)->SetBrushColor(p.Bar);
+}
+
+// Records a group's progress row each time the event loop runs: one event waits in the queue
+// and, once delivered, posts the next, so every pump takes exactly one sample.
+class PumpProbe : public QObject
+{
+public:
+    explicit PumpProbe(const Group &group) : m_group(group) { post(); }
+    std::vector<Progress> Samples;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != kType)
+            return QObject::event(e);
+        Samples.push_back(ProgressOf(m_group));
+        post();
+        return true;
+    }
+
+private:
+    static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 17);
+    void post() { QCoreApplication::postEvent(this, new QEvent(kType)); }
+    const Group &m_group;
+};
+
+bool IsAudit(const QString &c) { return c == u"ACT_USUA"_s || c == u"ACT_HORA"_s || c == u"ACT_ESTA"_s; }
+bool IsKey(const QString &c) { return c == u"COD_EMPR"_s || c == u"ANO_PRES"_s || c == u"SEC_PRES"_s; }
+bool NotCopied(Table t, const QString &c)
+{
+    return (t == tPrepa && c == u"MAN_MACP"_s) || (t == tPrein && c == u"CAR_PROY"_s);
+}
+
+// The current row's copied columns as the fields read them (no value reads as the zero of
+// its kind), date-times to the millisecond.
+QString RowText(const data::TDataSet &q, Table t)
+{
+    QStringList parts;
+    for (const TBudgetColumn &c : BudgetTables()[size_t(t)].Columns) {
+        const QString name = QString::fromUtf16(c.Name);
+        if (IsAudit(name) || IsKey(name) || NotCopied(t, name))
+            continue;
+        const data::TField *f = q.FieldByName(name);
+        QString v;
+        switch (c.Kind) {
+        case data::ftSmallint:
+        case data::ftInteger: v = QString::number(f->AsInteger()); break;
+        case data::ftFloat: v = QString::number(f->AsFloat(), 'g', 17); break;
+        case data::ftDateTime: v = QString::number(std::llround(f->AsDateTime() * rtl::MSecsPerDay)); break;
+        default: v = f->AsString(); break;
+        }
+        parts << name + u'=' + v;
+    }
+    return parts.join(u'|');
+}
+
+class CopyEngineTest : public ::testing::Test
+{
+protected:
+    static constexpr int16_t kDemoYear = 2025;  // the demo's full scenario 2025/1
+    static constexpr int16_t kSeedYear = 2040;  // scenarios the tests fill themselves
+    static constexpr int16_t kNewYear = 2041;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(demo.ok);
+        ui::MessageBoxService::SetResponder([this](const ui::MessageRequest &r) {
+            messages << r.Text;
+            return ui::mrOk;
+        });
+        tavex::TArgumentosCarga args;
+        args.Protocolo = u"local"_s;
+        args.AliasCnx = u"DBNorvia"_s;
+        args.ParSrv = demo.path;
+        args.ParUsu = demo.user;
+        args.ParPas = demo.password;
+        args.ParEmp = u"1"_s;
+        args.VersionFecha = u"20.0.0.0;2026-12-27"_s;
+        tavex::CargarModulo(args);
+        ASSERT_TRUE(FrmNmTavex);
+        ASSERT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        ASSERT_EQ(ui::Application().Tag(), 1);
+        ExpectProgressRows();
+        support::DtmGnLibre->InicLog();
+        ClearRunGlobals();
+    }
+
+    void TearDown() override
+    {
+        tavex::DescargarModulo();
+        ClearRunGlobals();
+        ui::MessageBoxService::ClearResponder();
+        for (const QString &name : connections)
+            QSqlDatabase::removeDatabase(name);
+    }
+
+    // The main form lays out a progress row per group.
+    static void ExpectProgressRows()
+    {
+        TFrmNmTavex *f = FrmNmTavex.data();
+        for (const Group &g : Groups()) {
+            SCOPED_TRACE(g.Suffix);
+            ASSERT_NE(f->*g.Pro, nullptr);
+            ASSERT_NE(f->*g.Por, nullptr);
+            ASSERT_NE(f->*g.Shp, nullptr);
+        }
+    }
+
+    static void ClearRunGlobals()
+    {
+        tavex::gSmAnoOrig = tavex::gSmSecOrig = tavex::gSmAnoNuev = tavex::gSmSecNuev = 0;
+        for (const Group &g : Groups())
+            *g.Flag = false;
+    }
+
+    // Sets the run globals and opens the ticked groups' insert datasets on the new scenario,
+    // as the validation leaves them, then runs the copy.
+    void Run(std::initializer_list<const char *> ticked, int16_t anoOrig, int16_t anoNuev, int16_t sec = 1)
+    {
+        tavex::gSmAnoOrig = anoOrig;
+        tavex::gSmSecOrig = sec;
+        tavex::gSmAnoNuev = anoNuev;
+        tavex::gSmSecNuev = sec;
+        for (const char *s : ticked) {
+            const Group &g = GroupOf(s);
+            *g.Flag = true;
+            for (Table t : g.Tables)
+                Dtm()->AbrirEscenario(Dtm()->InsDataSet(t), anoNuev, sec);
+        }
+        Dtm()->procesar();
+    }
+
+    static tavex::TDtmNmTavex *Dtm() { return tavex::DtmNmTavex; }
+
+    static QStringList ErrorLines()
+    {
+        QStringList lines;
+        data::TClientDataSet *q = support::DtmGnLibre->CdsRptErrores;
+        for (q->First(); !q->Eof(); q->Next())
+            lines << support::DtmGnLibre->CdsRptErroresTXT_ERRO->AsString();
+        return lines;
+    }
+
+    QSqlDatabase Direct()
+    {
+        if (connections.isEmpty()) {
+            connections << QUuid::createUuid().toString();
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connections.first());
+            db.setDatabaseName(demo.path);
+            EXPECT_TRUE(db.open());
+        }
+        return QSqlDatabase::database(connections.first());
+    }
+
+    void Exec(const QString &sql)
+    {
+        QSqlQuery q(Direct());
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " / " << sql.toStdString();
+    }
+
+    QVariant Scalar(const QString &sql)
+    {
+        QSqlQuery q(Direct());
+        if (!q.exec(sql) || !q.next()) {
+            ADD_FAILURE() << q.lastError().text().toStdString() << " / " << sql.toStdString();
+            return {};
+        }
+        return q.value(0);
+    }
+
+    static QString Scenario(int16_t ano, int16_t sec = 1)
+    {
+        return u"COD_EMPR = 1 AND ANO_PRES = %1 AND SEC_PRES = %2"_s.arg(ano).arg(sec);
+    }
+
+    qint64 Count(Table t, int16_t ano, int16_t sec = 1)
+    {
+        return Scalar(u"SELECT COUNT(*) FROM "_s + TableName(t) + u" WHERE "_s + Scenario(ano, sec)).toLongLong();
+    }
+
+    // Copies the first rows of the demo scenario 2025/1 into company 1, kSeedYear/1, some
+    // columns given as SQL expressions instead.
+    void Seed(Table t, int rows, const std::map<QString, QString> &overrides = {})
+    {
+        QStringList columns, values;
+        for (const TBudgetColumn &c : BudgetTables()[size_t(t)].Columns) {
+            const QString name = QString::fromUtf16(c.Name);
+            columns << name;
+            const auto o = overrides.find(name);
+            values << (o != overrides.end() ? o->second : name == u"ANO_PRES"_s ? QString::number(kSeedYear) : name);
+        }
+        Exec(u"INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 ORDER BY rowid LIMIT %5"_s.arg(
+            TableName(t), columns.join(u", "_s), values.join(u", "_s), Scenario(kDemoYear)).arg(rows));
+    }
+
+    // The rows of a scenario as the select dataset reads them, sorted.
+    QStringList RowTexts(Table t, int16_t ano)
+    {
+        suite::SClientDataSet *q = Dtm()->SelDataSet(t);
+        Dtm()->AbrirEscenario(q, ano, 1);
+        QStringList rows;
+        for (q->First(); !q->Eof(); q->Next())
+            rows << RowText(*q, t);
+        q->Close();
+        rows.sort();
+        return rows;
+    }
+
+    // The values a source column takes, in the order the engine reads the source (its select
+    // stays open after the run).
+    static QStringList ColumnInReadOrder(Table t, const QString &column)
+    {
+        suite::SClientDataSet *q = Dtm()->SelDataSet(t);
+        QStringList values;
+        for (q->First(); !q->Eof(); q->Next())
+            values << q->FieldByName(column)->AsString();
+        return values;
+    }
+
+    DemoSession demo{3};
+    QStringList messages;
+    QStringList connections;
+};
+
+// --- Progress of a group, row by row --------------------------------------------------------
+
+struct ProgressCase
+{
+    int Rows;
+    std::vector<int> Percents;
+    std::vector<int> Widths;
+    std::vector<ui::TColor> Colours;
+};
+
+void PrintTo(const ProgressCase &c, std::ostream *os) { *os << c.Rows << " rows"; }
+
+class ProgressTest : public CopyEngineTest, public ::testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(ProgressTest, EveryRowShowsItsPercentageWidthAndColourBeforeItIsCopied)
+{
+    const ProgressCase &c = GetParam();
+    Seed(tPreem, c.Rows);
+    const Group &g = GroupOf("Preem");
+    SetProgress(g, {u"antes"_s, kRojo, u"7%"_s, 28, kVerde});
+
+    PumpProbe probe(g);
+    Run({"Preem"}, kSeedYear, kNewYear);
+
+    const QStringList empleados = ColumnInReadOrder(tPreem, u"COD_EMPL"_s);
+    ASSERT_EQ(empleados.size(), c.Rows);
+    std::vector<Progress> expected;
+    for (int i = 0; i < c.Rows; ++i)
+        expected.push_back({u"Procesando... Empleado["_s + empleados[i] + u']', kNegro,
+                            QString::number(c.Percents[i]) + u'%', c.Widths[i], c.Colours[i]});
+    EXPECT_EQ(probe.Samples, expected);
+    EXPECT_EQ(ProgressOf(g), (Progress{u"Proceso Terminado..."_s, kNegro, u"100%"_s, 400, kRojo}));
+    EXPECT_EQ(Count(tPreem, kNewYear), c.Rows);
+    EXPECT_EQ(RowTexts(tPreem, kNewYear), RowTexts(tPreem, kSeedYear));
+    EXPECT_TRUE(ErrorLines().isEmpty()) << ErrorLines().join(u'\n').toStdString();
+    EXPECT_FALSE(support::DtmGnLibre->gBoIndErro);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ProgressTest,
+    ::testing::Values(ProgressCase{1, {100}, {400}, {kRojo}},
+                      ProgressCase{3, {33, 66, 100}, {132, 264, 400}, {kAmarillo, kNaranja, kRojo}},
+                      // Exactly 25, 50 and 75 take the lower colour.
+                      ProgressCase{8,
+                                   {12, 25, 37, 50, 62, 75, 87, 100},
+                                   {48, 100, 148, 200, 248, 300, 348, 400},
+                                   {kVerde, kVerde, kAmarillo, kAmarillo, kNaranja, kNaranja, kRojo, kRojo}}),
+    [](const ::testing::TestParamInfo<ProgressCase> &info) { return std::to_string(info.param.Rows) + "Rows"; });
+
+TEST_F(CopyEngineTest, TheParametersRowShowsAFixedCaptionAndEndsWithoutDots)
+{
+    const Group &g = GroupOf("Prepa");
+    PumpProbe probe(g);
+    Run({"Prepa"}, kDemoYear, kNewYear);
+    EXPECT_EQ(probe.Samples, (std::vector<Progress>{{u"Procesando..."_s, kNegro, u"100%"_s, 400, kRojo}}));
+    EXPECT_EQ(ProgressOf(g).State, u"Proceso Terminado"_s);
+    EXPECT_EQ(Count(tPrepa, kNewYear), 1);
+    // MAN_MACP is left to the database (its default), whatever the source holds.
+    EXPECT_EQ(Scalar(u"SELECT MAN_MACP FROM NM_PREPA WHERE "_s + Scenario(kDemoYear)).toString(), u"S"_s);
+    EXPECT_EQ(Scalar(u"SELECT MAN_MACP FROM NM_PREPA WHERE "_s + Scenario(kNewYear)).toString(), u"N"_s);
+    EXPECT_EQ(RowTexts(tPrepa, kNewYear), RowTexts(tPrepa, kDemoYear));
+}
+
+// --- Columns and audit -----------------------------------------------------------------------
+
+TEST_F(CopyEngineTest, OnlyTheTickedGroupIsCopiedWithEmptyValuesAsZerosAndItsOwnAudit)
+{
+    Seed(tPrein, 2,
+         {{u"FEC_DEJA"_s, u"NULL"_s}, {u"SUE_BASI"_s, u"NULL"_s}, {u"CAR_PROY"_s, u"'XYZ123'"_s},
+          {u"ACT_USUA"_s, u"'OTRO'"_s}, {u"ACT_ESTA"_s, u"'I'"_s}, {u"ACT_HORA"_s, u"'2001-02-03 04:05:06.000'"_s}});
+    const Progress untouched{u"sin cambio"_s, kRojo, u"42%"_s, 168, kVerde};
+    for (const Group &g : Groups())
+        SetProgress(g, untouched);
+
+    const rtl::TDateTime before = rtl::Now();
+    Run({"Prein"}, kSeedYear, kNewYear);
+    const rtl::TDateTime after = rtl::Now();
+
+    for (const Group &g : Groups()) {
+        SCOPED_TRACE(g.Suffix);
+        if (*g.Flag) {
+            EXPECT_EQ(ProgressOf(g), (Progress{u"Proceso Terminado..."_s, kNegro, u"100%"_s, 400, kRojo}));
+            continue;
+        }
+        EXPECT_EQ(ProgressOf(g), untouched);
+        for (Table t : g.Tables)
+            EXPECT_EQ(Count(t, kNewYear), 0);
+    }
+    EXPECT_TRUE(ErrorLines().isEmpty()) << ErrorLines().join(u'\n').toStdString();
+
+    const QString target = u" FROM NM_PREIN WHERE "_s + Scenario(kNewYear);
+    EXPECT_EQ(Count(tPrein, kNewYear), 2);
+    // Empty source values are written as the zero of their kind.
+    EXPECT_EQ(Scalar(u"SELECT COUNT(*)"_s + target + u" AND FEC_DEJA = '1899-12-30 00:00:00.000'"_s).toInt(), 2);
+    EXPECT_EQ(Scalar(u"SELECT COUNT(*)"_s + target + u" AND SUE_BASI = 0"_s).toInt(), 2);
+    // CAR_PROY is left to the database's default.
+    EXPECT_EQ(Scalar(u"SELECT COUNT(*)"_s + target + u" AND CAR_PROY = ''"_s).toInt(), 2);
+    EXPECT_EQ(RowTexts(tPrein, kNewYear), RowTexts(tPrein, kSeedYear));
+
+    // The audit columns and the company are the run's, not the source's.
+    EXPECT_EQ(tavex::CodiUsuaSesion(), FrmNmTavex->CodiUsua());
+    EXPECT_EQ(FrmNmTavex->CodiUsua(), demo.user);
+    suite::SClientDataSet *q = Dtm()->SelDataSet(tPrein);
+    Dtm()->AbrirEscenario(q, kNewYear, 1);
+    for (q->First(); !q->Eof(); q->Next()) {
+        EXPECT_EQ(q->FieldByName(u"ACT_USUA"_s)->AsString(), demo.user);
+        EXPECT_EQ(q->FieldByName(u"ACT_ESTA"_s)->AsString(), u"A"_s);
+        EXPECT_EQ(q->FieldByName(u"COD_EMPR"_s)->AsInteger(), 1);
+        const rtl::TDateTime stamped = q->FieldByName(u"ACT_HORA"_s)->AsDateTime();
+        EXPECT_GE(stamped, before - 1.0 / rtl::MSecsPerDay);
+        EXPECT_LE(stamped, after + 1.0 / rtl::MSecsPerDay);
+    }
+}
+
+// --- Empty sources ---------------------------------------------------------------------------
+
+TEST_F(CopyEngineTest, EveryEmptyTableGivesItsLineAndLeavesPercentageAndBar)
+{
+    for (int t = 0; t < tavex::kBudgetTableCount; ++t)
+        Exec(u"DELETE FROM "_s + TableName(Table(t)) + u" WHERE "_s + Scenario(2026));
+    const Progress before{u"antes"_s, kRojo, u"42%"_s, 168, kVerde};
+    for (const Group &g : Groups())
+        SetProgress(g, before);
+
+    PumpProbe probe(GroupOf("Preau"));
+    Run({"Prepa", "Preau", "Prein", "Preem", "Precr", "Prcco", "Precc"}, 2026, kNewYear);
+
+    const QString tail = u" para el Escenario con Año[2026] y Secuencial[1]"_s;
+    const QStringList titles = {u"Parámetros de Presupuesto"_s,
+                                u"Presupuesto de Aumentos"_s,
+                                u"Datos Iniciales de Presupuesto"_s,
+                                u"Presupuesto Anual por Empleado"_s,
+                                u"Presupuesto Anual por Empleado"_s,
+                                u"Presupuesto Anual por Empleado[Cargos]"_s,
+                                u"Presupuesto Anual por Empleado[Cargos]"_s,
+                                u"Presupuesto por Centro de Costo"_s,
+                                u"Presupuesto Anual por Centro de Costo / Cargo"_s};
+    QStringList expected;
+    for (const QString &title : titles)
+        expected << u"No se encuentran datos en "_s + title + tail;
+    EXPECT_EQ(ErrorLines(), expected);
+    EXPECT_TRUE(support::DtmGnLibre->gBoIndErro);
+
+    // One pump per empty part, after its caption; nine in all.
+    ASSERT_EQ(probe.Samples.size(), 9u);
+    EXPECT_EQ(probe.Samples[1], (Progress{u"No se encuentran datos..."_s, kRojo, u"42%"_s, 168, kVerde}));
+    for (const Group &g : Groups()) {
+        SCOPED_TRACE(g.Suffix);
+        Progress after = before;
+        after.State = u"No se encuentran datos..."_s;
+        // The positions group empties its bar between its parts.
+        if (g.Tables.size() > 1)
+            after.Width = 0;
+        EXPECT_EQ(ProgressOf(g), after);
+    }
+}
+
+// --- Failed rows -----------------------------------------------------------------------------
+
+struct FailureCase
+{
+    const char *Group;
+    Table Failing;
+    const char16_t *CodeColumn;
+    // Text before the error's message, as it reaches the line (trimmed with it).
+    const char16_t *Prefix;
+    // Optional: SQL run on the demo scenario first, and the code of the row that fails
+    // (else the first row read).
+    const char16_t *Prepare = nullptr;
+    int FailingCode = 0;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os) { *os << TableName(c.Failing).toStdString(); }
+
+class FailureTest : public CopyEngineTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureTest, ARowTheServerRefusesGivesOneLineAndTheOtherRowsAreCopied)
+{
+    const FailureCase &c = GetParam();
+    const Group &g = GroupOf(c.Group);
+    if (c.Prepare)
+        Exec(QString::fromUtf16(c.Prepare));
+
+    // The failing row is already in the new scenario: its apply breaks the primary key.
+    tavex::gSmAnoNuev = kNewYear;
+    suite::SClientDataSet *sel = Dtm()->SelDataSet(c.Failing);
+    suite::SClientDataSet *ins = Dtm()->InsDataSet(c.Failing);
+    Dtm()->AbrirEscenario(sel, kDemoYear, 1);
+    Dtm()->AbrirEscenario(ins, kNewYear, 1);
+    const QString codeColumn = QString::fromUtf16(c.CodeColumn);
+    if (c.FailingCode)
+        ASSERT_TRUE(sel->Locate(codeColumn, rtl::Variant(int32_t(c.FailingCode))));
+    else
+        sel->First();
+    const QString code = rtl::FormatFloat(u"0"_s, sel->FieldByName(codeColumn)->AsFloat());
+    ins->Insert();
+    for (int f = 0; f < sel->FieldCount(); ++f) {
+        data::TField *from = sel->Fields(f);
+        data::TField *to = ins->Fields(f);
+        if (from->FieldName() == u"ANO_PRES"_s)
+            to->SetAsInteger(kNewYear);
+        else if (!IsAudit(from->FieldName()) && from->FieldName() != u"COD_EMPR"_s)
+            to->SetAsVariant(from->AsVariant());
+    }
+    ins->Post();
+    ASSERT_EQ(ins->ApplyUpdates(-1), 0);
+
+    Run({c.Group}, kDemoYear, kNewYear);
+
+    const QStringList lines = ErrorLines();
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    const QString head = u"<b>"_s + code + u":</b>  "_s + QString::fromUtf16(c.Prefix);
+    EXPECT_TRUE(lines[0].startsWith(head)) << lines[0].toStdString() << " / " << head.toStdString();
+    EXPECT_TRUE(lines[0].contains(u"UNIQUE constraint failed: "_s + TableName(c.Failing))) << lines[0].toStdString();
+    EXPECT_TRUE(support::DtmGnLibre->gBoIndErro);
+    // The failed row counted toward the progress; every other row of the group was copied.
+    EXPECT_EQ(ProgressOf(g), (Progress{EndCaption(g), kNegro, u"100%"_s, 400, kRojo}));
+    for (Table t : g.Tables) {
+        SCOPED_TRACE(TableName(t).toStdString());
+        EXPECT_EQ(Count(t, kNewYear), Count(t, kDemoYear));
+        EXPECT_EQ(RowTexts(t, kNewYear), RowTexts(t, kDemoYear));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, FailureTest,
+    ::testing::Values(
+        FailureCase{"Prepa", tPrepa, u"ANO_PRES", u"- 1. "}, FailureCase{"Preau", tPreau, u"MES_AUME", u""},
+        FailureCase{"Prein", tPrein, u"COD_EMPL", u""}, FailureCase{"Preem", tPreem, u"COD_EMPL", u""},
+        FailureCase{"Prcco", tPrcco, u"COD_CCOS", u""}, FailureCase{"Precc", tPrecc, u"COD_CCOS", u""},
+        // Each part of the positions group fails on its own; the parts after it still run.
+        FailureCase{"Precr", tPrecr, u"COD_CONC", u"Cabeza "},
+        FailureCase{"Precr", tPredc, u"COD_CONC", u"Detalle Cargos ",
+                    u"UPDATE NM_PREDC SET COD_CONC = 7 WHERE COD_EMPR = 1 AND ANO_PRES = 2025 AND SEC_PRES = 1"
+                    u" AND COD_CONC = 30",
+                    7},
+        FailureCase{"Precr", tPreme, u"COD_CONC", u"Detalle Cargos por Mes "}),
+    [](const ::testing::TestParamInfo<FailureCase> &info) { return TableName(info.param.Failing).toStdString(); });
+
+TEST_F(CopyEngineTest, ARowThatFailsBeforeItsApplyIsNotWrittenWithTheNextRow)
+{
+    Seed(tPreem, 3);
+    suite::SClientDataSet *ins = Dtm()->InsDataSet(tPreem);
+    // The second row fails once started (none of its columns set yet), or at its post.
+    const std::pair<const char *, data::TDataSetNotifyEvent data::TDataSet::*> hooks[] = {
+        {"AfterInsert", &data::TDataSet::AfterInsert}, {"BeforePost", &data::TDataSet::BeforePost}};
+    int16_t target = kNewYear;
+    for (const auto &[name, hook] : hooks) {
+        SCOPED_TRACE(name);
+        support::DtmGnLibre->InicLog();
+        int calls = 0;
+        ins->*hook = [&](data::TDataSet *) {
+            if (++calls == 2)
+                throw rtl::EDatabaseError(u"fallo a medio registro"_s);
+        };
+        Run({"Preem"}, kSeedYear, target);
+        ins->*hook = nullptr;
+
+        const QStringList empleados = ColumnInReadOrder(tPreem, u"COD_EMPL"_s);
+        EXPECT_EQ(ErrorLines(), QStringList{u"<b>"_s + empleados[1] + u":</b>  fallo a medio registro"_s});
+        // Only the two whole rows reach the new scenario; nothing half-filled anywhere.
+        EXPECT_EQ(Count(tPreem, target), 2);
+        EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM NM_PREEM WHERE ANO_PRES IS NULL OR SEC_PRES IS NULL"_s).toInt(), 0);
+        EXPECT_EQ(ins->ChangeCount(), 0);
+        ++target;
+    }
+}
+
+// --- The positions group ---------------------------------------------------------------------
+
+TEST_F(CopyEngineTest, PositionsWithTwoHeadRowsAndNoDetails)
+{
+    Seed(tPrecr, 2);
+    const Group &g = GroupOf("Precr");
+    PumpProbe probe(g);
+    Run({"Precr"}, kSeedYear, kNewYear);
+
+    const std::vector<Progress> expected = {
+        {u"Procesando Cabeza... "_s, kNegro, u"50%"_s, 200, kAmarillo},
+        {u"Procesando Cabeza... "_s, kNegro, u"100%"_s, 400, kRojo},
+        {u"No se encuentran datos..."_s, kNegro, u"100%"_s, 0, kRojo},
+        {u"No se encuentran datos..."_s, kNegro, u"100%"_s, 0, kRojo},
+    };
+    EXPECT_EQ(probe.Samples, expected);
+    EXPECT_EQ(ProgressOf(g), expected.back());
+    const QString line = u"No se encuentran datos en Presupuesto Anual por Empleado[Cargos] para el Escenario con "
+                         u"Año[2040] y Secuencial[1]"_s;
+    EXPECT_EQ(ErrorLines(), (QStringList{line, line}));
+    EXPECT_EQ(Count(tPrecr, kNewYear), 2);
+}
+
+TEST_F(CopyEngineTest, PositionsWithOneRowInEachPart)
+{
+    for (Table t : {tPrecr, tPredc, tPreme})
+        Seed(t, 1);
+    const Group &g = GroupOf("Precr");
+    SetProgress(g, {u"antes"_s, kRojo, u"7%"_s, 28, kVerde});
+    // What the row shows while each detail part reads its source.
+    std::vector<Progress> atSelect;
+    for (Table t : {tPredc, tPreme})
+        Dtm()->SelDataSet(t)->AfterOpen = [&](data::TDataSet *) { atSelect.push_back(ProgressOf(g)); };
+
+    PumpProbe probe(g);
+    Run({"Precr"}, kSeedYear, kNewYear);
+    for (Table t : {tPredc, tPreme})
+        Dtm()->SelDataSet(t)->AfterOpen = nullptr;
+
+    const Progress full{QString(), kNegro, u"100%"_s, 400, kRojo};
+    auto with = [&](const QString &state, int width = 400) {
+        Progress p = full;
+        p.State = state;
+        p.Width = width;
+        return p;
+    };
+    EXPECT_EQ(probe.Samples, (std::vector<Progress>{with(u"Procesando Cabeza... "_s), with(u"Procesando Cargos... "_s),
+                                                    with(u"Procesando Cargos por Mes... "_s)}));
+    EXPECT_EQ(atSelect, (std::vector<Progress>{with(u"Proceso Terminado..."_s, 0), with(u"Proceso Terminado..."_s, 0)}));
+    EXPECT_EQ(ProgressOf(g), with(u"Proceso Terminado..."_s));
+    EXPECT_TRUE(ErrorLines().isEmpty()) << ErrorLines().join(u'\n').toStdString();
+    for (Table t : {tPrecr, tPredc, tPreme}) {
+        EXPECT_EQ(Count(t, kNewYear), 1);
+        EXPECT_EQ(RowTexts(t, kNewYear), RowTexts(t, kSeedYear));
+    }
+}
+
+// --- A whole scenario ------------------------------------------------------------------------
+
+TEST_F(CopyEngineTest, AWholeScenarioCopiedThroughAceptarHasTheSourceRowsInEveryTable)
+{
+    TFrmNmTavex *f = FrmNmTavex.data();
+    f->show();
+    f->EdtAnoOrig->SetText(u"2025"_s);
+    f->EdtSecOrig->SetText(u"1"_s);
+    f->SpinEdtAnoNuev->SetValue(2027);
+    f->EdtSecNuev->SetText(u"1"_s);
+    for (ui::TCheckBox *c : {f->ChkNmPrepa, f->ChkNmPreau, f->ChkNmPrein, f->ChkNmPreem, f->ChkNmPrecr,
+                             f->ChkNmPrcco, f->ChkNmPrecc})
+        c->SetChecked(true);
+    QTest::mouseClick(f->BitBtnAcepta, Qt::LeftButton);
+
+    EXPECT_EQ(messages, QStringList{u"Proceso Terminado Exitosamente"_s});
+    EXPECT_TRUE(ErrorLines().isEmpty()) << ErrorLines().join(u'\n').toStdString();
+    for (int i = 0; i < tavex::kBudgetTableCount; ++i) {
+        const Table t = Table(i);
+        SCOPED_TRACE(TableName(t).toStdString());
+        EXPECT_GT(Count(t, kDemoYear), 0);
+        EXPECT_EQ(Count(t, 2027), Count(t, kDemoYear));
+        EXPECT_EQ(RowTexts(t, 2027), RowTexts(t, kDemoYear));
+        EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM "_s + TableName(t) + u" WHERE "_s + Scenario(2027) +
+                         u" AND (ACT_USUA <> '"_s + demo.user + u"' OR ACT_ESTA <> 'A')"_s)
+                      .toInt(),
+                  0);
+    }
+    for (const Group &g : Groups()) {
+        SCOPED_TRACE(g.Suffix);
+        EXPECT_EQ(ProgressOf(g), (Progress{EndCaption(g), kNegro, u"100%"_s, 400, kRojo}));
+    }
+    // The other company's scenarios are untouched.
+    EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM NM_PREEM WHERE COD_EMPR = 2 AND ANO_PRES = 2027"_s).toInt(), 0);
+}
+
+TEST_F(CopyEngineTest, WithoutTheFormNewRowsTakeTheSessionUser)
+{
+    tavex::DescargarModulo();
+    suite::gStCodiUsua = u"SESION"_s;
+    EXPECT_EQ(tavex::CodiUsuaSesion(), u"SESION"_s);
+    suite::gStCodiUsua.clear();
+}
+
+} // namespace
