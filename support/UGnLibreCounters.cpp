@@ -307,8 +307,7 @@ QString TDtmGnLibre::GenerarSecuenciaArchivo(const QString &pStFileName, bool pB
             return candidate;
     }
     throw rtl::Exception(u"No hay un nombre de archivo libre para %1: los números del 1 al %2 ya están en uso."_s
-                             .arg(pStFileName)
-                             .arg(kLastSequence));
+                             .arg(pStFileName, QString::number(kLastSequence)));
 }
 
 void TDtmGnLibre::GenerarSecuenciaArchivo(const QString &pStFileName, const QString &pStFileExt,
@@ -330,10 +329,9 @@ void TDtmGnLibre::GenerarSecuenciaArchivo(const QString &pStFileName, const QStr
         if (!heldByOthers(pStArchivoError, O_WRONLY))
             return;
     }
-    throw rtl::Exception(u"No hay un nombre de archivo libre: los %1 nombres de %2000.%3 a %2099.%3 existen y están "
-                         u"en uso."_s
-                             .arg(kRandomNames)
-                             .arg(pStFileName, pStFileExt));
+    throw rtl::Exception(u"No hay un nombre de archivo libre: los %1 nombres de "_s.arg(kRandomNames) + pStFileName
+                         + u"000."_s + pStFileExt + u" a "_s + pStFileName + u"099."_s + pStFileExt
+                         + u" existen y están en uso."_s);
 }
 
 bool TDtmGnLibre::ArchivoenUso(const QString &pStFileName) const
