@@ -122,7 +122,8 @@ public:
     // it and stays open until the data module goes. Its settings are read once, at creation,
     // from the section [DBGnLibre] of the configuration file (keys DriverID, SERVER, PORT,
     // DATABASE, USER_NAME, PASSWORD): DriverID defaults to "MSSQL", DATABASE and USER_NAME to
-    // "NORVIA"; the server and the password have no built-in value.
+    // "NORVIA"; the server and the password have no built-in value (the file holding the
+    // password should be readable by its owner only).
     suite::SDatabase *DBGnLibre = nullptr;
     // The suite's configuration file: $NORVIA_TEXTOS_INI, else norvia/version/textos.ini in
     // the user's configuration folder (~/.config on Linux).
