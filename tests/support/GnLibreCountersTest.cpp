@@ -41,8 +41,9 @@ void touch(const QString &name, bool readOnly = false)
     QFile f(name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
     f.close();
-    if (readOnly)
+    if (readOnly) {
         ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
 }
 
 // Another process that holds the file with a lock until this object goes.
