@@ -42,6 +42,8 @@ TDtmGnLibre::TDtmGnLibre(QObject *owner) : ui::TDataModule(owner)
     SetName(u"DtmGnLibre"_s);
     createErrorList();
     createProcessLogReader();
+    createConnection();
+    createProcessLog();
     createLocationQueries();
 }
 
