@@ -77,10 +77,8 @@ public:
     data::TDateTimeField *QryGnDlogeFEC_PROC = nullptr;
     data::TIntegerField *QryGnDlogeRMT_ERRO = nullptr;
     data::TMemoField *QryGnDlogeTXT_ERRO = nullptr;
-    // Still to come with their groups: the report RptErrores and its links frxDtsErrorres,
-    // frxDtsGnEmpre, frxDtsGnDloge (report); QryInsGnDloge, QryUpdGnDloge, QryGnProgr,
-    // QryGnDlogeCount, QryGnDlogeIns, QryInsGnDlogeCache, QryTemporal (process log);
-    // DBGnLibre (connection); QryPais, QryDpto, QryMpio, QryLoca (locations).
+    // The report RptErrores and its links frxDtsErrorres, frxDtsGnEmpre, frxDtsGnDloge come
+    // with the report's group.
 
 private:
     // --- Fields (all zero at creation) -------------------------------------------------------
