@@ -42,6 +42,7 @@ TDtmGnLibre::TDtmGnLibre(QObject *owner) : ui::TDataModule(owner)
     SetName(u"DtmGnLibre"_s);
     createErrorList();
     createProcessLogReader();
+    createErrorReport();
 }
 
 TDtmGnLibre::~TDtmGnLibre()
