@@ -314,7 +314,7 @@ void TFrmNmTavex::BtnErroresClick(QObject *)
     libre.gSmCodigoEmpresa = int16_t(empresa->FieldByName(u"COD_EMPR"_s)->AsInteger());
     libre.gStTituloRpt = u"Reporte de Errores"_s;
     libre.gStRptDefinicion = u"Errores de proceso"_s;
-    // PENDING-REPORT libre.GenerarRptError(suite::gInSessionID, empresa, false);
+    libre.GenerarRptError(suite::gInSessionID, empresa, false);
 }
 
 } // namespace tavex

@@ -45,6 +45,7 @@ TDtmGnLibre::TDtmGnLibre(QObject *owner) : ui::TDataModule(owner)
     createConnection();
     createProcessLog();
     createLocationQueries();
+    createErrorReport();
 }
 
 TDtmGnLibre::~TDtmGnLibre()

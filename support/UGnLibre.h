@@ -27,13 +27,20 @@ namespace suite {
 class SClientDataSet;
 class SProvider;
 class SQuery;
+class SDatabase;
 class TCustomRemoteServer;
 class TNorviaDBgrid;
 } // namespace suite
 
-// Connection, process log and counters.
-namespace data { class TADQuery; class TAutoIncField; }
-namespace suite { class SDatabase; class TCustomRemoteServer; }
+namespace data {
+class TADQuery;
+class TAutoIncField;
+} // namespace data
+
+namespace report {
+class TfrxDBDataset;
+class TfrxReport;
+} // namespace report
 
 namespace support {
 
@@ -77,8 +84,6 @@ public:
     data::TDateTimeField *QryGnDlogeFEC_PROC = nullptr;
     data::TIntegerField *QryGnDlogeRMT_ERRO = nullptr;
     data::TMemoField *QryGnDlogeTXT_ERRO = nullptr;
-    // The report RptErrores and its links frxDtsErrorres, frxDtsGnEmpre, frxDtsGnDloge come
-    // with the report's group.
 
 private:
     // --- Fields (all zero at creation) -------------------------------------------------------
@@ -260,6 +265,31 @@ private:
 
 public:
 
+    // --- Error report -------------------------------------------------------------------------
+    // RptErrores prints the run error list, then the session's rows of the process log, under a
+    // page header with the company's logo, name and NIT and the report's title and description,
+    // above a footer with program and user (US Letter, portrait). Its links, by user name:
+    // "CdsRptErrores" (CdsRptErrores), "QryGnDloge" (QryGnDloge) and "QryGnEmpre" (the company
+    // dataset of the last GenerarRptError; none before the first).
+    report::TfrxReport *RptErrores = nullptr;
+    report::TfrxDBDataset *frxDtsErrorres = nullptr;
+    report::TfrxDBDataset *frxDtsGnDloge = nullptr;
+    report::TfrxDBDataset *frxDtsGnEmpre = nullptr;
+    // Points the company link at pQryGnEmpre (open, on the company), reads the log rows of
+    // company gSmCodigoEmpresa and log number pInSessionID through pQryGnEmpre's remote server,
+    // prepares the report anew and shows it in the modal preview; returns when the preview is
+    // closed. An error opening the log rows reaches the caller before any preview. pBoCliente
+    // changes nothing. A null pQryGnEmpre raises rtl::Exception.
+    void GenerarRptError(int32_t pInSessionID, suite::SClientDataSet *pQryGnEmpre, bool pBoCliente);
+    // The report's value handler: gStCodUsua, gStNomProg (gStCodProg), gStTituloReporte
+    // ("Reporte Errores" when gStTituloRpt is exactly one blank, else gStTituloRpt) and
+    // gStRptDefinicion, names compared exactly; any other name leaves Value as it is.
+    void RptErroresGetValue(const QString &VarName, rtl::Variant &Value);
+
+private:
+    void createErrorReport();
+
+public:
     // --- Type tests and date parts -------------------------------------------------------------
     // True when the value converts to a double (numbers, Booleans, dates, empty as 0, a text
     // that reads as a number); never raises.

@@ -5,6 +5,7 @@
 
 #include "platform/data/Field.h"
 #include "platform/data/StringField.h"
+#include "platform/report/frxPreviewForm.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/suite/ClientDataSet.h"
 #include "platform/suite/CustomRemoteServer.h" // ClientDataSet.h needs the complete class
@@ -646,6 +647,41 @@ TEST_F(MainFormTest, ARunWithAFailedRowEnablesErroresAndACleanRunDisablesIt)
     EXPECT_EQ(messages, QStringList{u"Proceso Terminado Exitosamente"_s});
     EXPECT_FALSE(f->BtnErrores->Enabled());
     EXPECT_TRUE(ErrorLines().isEmpty());
+}
+
+TEST_F(MainFormTest, ErroresShowsTheRunsErrorReport)
+{
+    Exec(u"CREATE TRIGGER refuse BEFORE INSERT ON NM_PREEM WHEN NEW.ANO_PRES = 2037 "
+         u"BEGIN SELECT RAISE(ABORT, 'fila de presupuesto rechazada'); END"_s);
+    PickSource(2025, 1);
+    SetTarget(2037, u"1"_s, {f->ChkNmPreem});
+    Aceptar();
+    ASSERT_TRUE(f->BtnErrores->Enabled());
+    const int rows = Count(u"NM_PREEM"_s, 1, 2025, 1);
+    ASSERT_EQ(ErrorLines().size(), rows);
+
+    int pages = 0;
+    bool found = false;
+    onModal = [&](ui::TForm &form) {
+        auto *preview = qobject_cast<report::TfrxPreviewForm *>(&form);
+        ASSERT_NE(preview, nullptr);
+        pages = preview->PageCount();
+        found = preview->Find(u"fila de presupuesto rechazada"_s, true);
+        preview->CloseB->click();
+    };
+    const int before = modals;
+    Click(f->BtnErrores);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(modals, before + 1);
+    EXPECT_GE(pages, 1);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(Libre().gStCodUsua, u"DEMO"_s);
+    EXPECT_EQ(Libre().gStCodProg, u"VNmTavex"_s);
+    EXPECT_EQ(Libre().gSmCodigoEmpresa, 1);
+    EXPECT_EQ(Libre().gStTituloRpt, u"Reporte de Errores"_s);
+    EXPECT_EQ(Libre().gStRptDefinicion, u"Errores de proceso"_s);
+    // The list stays for another look.
+    EXPECT_EQ(ErrorLines().size(), rows);
 }
 
 TEST_F(MainFormTest, AnEmptySourceGroupEndsTheRunWithErrors)

@@ -1,0 +1,3 @@
+#pragma once
+
+#define REPORT_API __attribute__((visibility("default")))
