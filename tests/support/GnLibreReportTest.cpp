@@ -92,7 +92,7 @@ protected:
             shownZoom = preview->Zoom();
             if (OnPreview)
                 OnPreview(*preview);
-            if (preview->isVisible())
+            if (preview->ModalResult() == ui::mrNone)
                 preview->CloseB->click();
         });
     }
