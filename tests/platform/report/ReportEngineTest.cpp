@@ -84,7 +84,7 @@ TEST_F(ReportEngineTest, GrowingTextGrowsItsBandAndPushesWhatItOverlaps)
     overlapped->SetShiftMode(report::smWhenOverlapped);
     auto *beside = data->AddMemo(u"Beside"_s, 150, 2, 40, 4, u"b"_s);
     beside->SetShiftMode(report::smWhenOverlapped);
-    auto *fixed = data->AddMemo(u"Fixed"_s, 0, 5, 30, 3, u"f"_s);
+    data->AddMemo(u"Fixed"_s, 0, 5, 30, 3, u"f"_s);
     AddRows({longText(40), u"corta"_s});
     rpt->PrepareReport();
     const TfrxPreparedPage &p = Pages().Page(0);
@@ -149,9 +149,11 @@ TEST_F(ReportEngineTest, ABandTallerThanTheRestOfThePageContinuesOnTheNext)
     }
     // Every piece belongs to the same row.
     for (const TfrxPreparedPage &p : Pages().Pages())
-        for (const TfrxPreparedBand &band : p.Bands)
-            if (band.Type == report::btMasterData && band.Continuation)
+        for (const TfrxPreparedBand &band : p.Bands) {
+            if (band.Type == report::btMasterData && band.Continuation) {
                 EXPECT_EQ(band.Line, 41);
+            }
+        }
 }
 
 TEST_F(ReportEngineTest, ABandThatMayNotSplitMovesWholeToTheNextPage)
