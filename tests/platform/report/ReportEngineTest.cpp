@@ -116,38 +116,38 @@ TEST_F(ReportEngineTest, ABandTallerThanTheRestOfThePageContinuesOnTheNext)
     AddRows({longText(1500)});
     rpt->PrepareReport();
     ASSERT_GE(Pages().Count(), 2);
-    const QList<const TfrxPreparedObject *> pieces = All(u"Line"_s).mid(40);
-    ASSERT_GE(pieces.size(), 2);
-    // The first piece starts right after row 40 on page 1, the others at the top of the
+    const QList<const TfrxPreparedObject *> fragments = All(u"Line"_s).mid(40);
+    ASSERT_GE(fragments.size(), 2);
+    // The first fragment starts right after row 40 on page 1, the others at the top of the
     // data area; together they hold the whole text, cut between lines.
-    const TfrxPreparedObject *first = pieces.first();
+    const TfrxPreparedObject *first = fragments.first();
     EXPECT_NEAR(first->Rect.top(), kBodyTop + 40 * 5, 1e-6);
     EXPECT_NEAR(first->Rect.bottom(), kFooterTop, 1e-6);
     EXPECT_TRUE(first->Continued);
     EXPECT_FALSE(first->Continuation);
     double textTop = 0;
-    for (int i = 0; i < pieces.size(); ++i) {
+    for (int i = 0; i < fragments.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NEAR(pieces[i]->TextTop, textTop, 1e-6);
-        EXPECT_GT(pieces[i]->TextHeight, 0);
-        EXPECT_LE(pieces[i]->Rect.bottom(), kFooterTop + 1e-6);
+        EXPECT_NEAR(fragments[i]->TextTop, textTop, 1e-6);
+        EXPECT_GT(fragments[i]->TextHeight, 0);
+        EXPECT_LE(fragments[i]->Rect.bottom(), kFooterTop + 1e-6);
         if (i > 0) {
-            EXPECT_NEAR(pieces[i]->Rect.top(), kBodyTop, 1e-6);
-            EXPECT_TRUE(pieces[i]->Continuation);
+            EXPECT_NEAR(fragments[i]->Rect.top(), kBodyTop, 1e-6);
+            EXPECT_TRUE(fragments[i]->Continuation);
         }
-        textTop += pieces[i]->TextHeight;
+        textTop += fragments[i]->TextHeight;
     }
-    EXPECT_FALSE(pieces.last()->Continued);
+    EXPECT_FALSE(fragments.last()->Continued);
     auto doc = report::TRichText::Layout(first->Runs, first->Font, Qt::black, report::haLeft, true,
                                          195.9 - 2 * line->GapX());
     EXPECT_NEAR(textTop, report::TRichText::Height(*doc), 1e-6);
     const QList<double> ends = report::TRichText::LineBottoms(*doc);
-    for (const TfrxPreparedObject *piece : pieces.mid(1)) {
+    for (const TfrxPreparedObject *fragment : fragments.mid(1)) {
         const bool onALineEnd = std::any_of(ends.begin(), ends.end(),
-                                            [&](double e) { return qAbs(e - piece->TextTop) < 1e-6; });
-        EXPECT_TRUE(onALineEnd) << piece->TextTop;
+                                            [&](double e) { return qAbs(e - fragment->TextTop) < 1e-6; });
+        EXPECT_TRUE(onALineEnd) << fragment->TextTop;
     }
-    // Every piece belongs to the same row.
+    // Every fragment belongs to the same row.
     for (const TfrxPreparedPage &p : Pages().Pages())
         for (const TfrxPreparedBand &band : p.Bands) {
             if (band.Type == report::btMasterData && band.Continuation) {
