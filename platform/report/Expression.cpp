@@ -165,8 +165,8 @@ private:
                 if (d == 0)
                     throw rtl::EZeroDivide(QStringLiteral("División por cero en la expresión %1").arg(m_text));
                 left = Variant(left.AsDouble() / d);
-            } else if (keyword(QStringLiteral("div")) || keyword(QStringLiteral("mod"))) {
-                const bool isMod = m_text.mid(m_pos - 3, 3).compare(QStringLiteral("mod"), Qt::CaseInsensitive) == 0;
+            } else if (const bool isDiv = keyword(QStringLiteral("div")); isDiv || keyword(QStringLiteral("mod"))) {
+                const bool isMod = !isDiv;
                 const Variant right = factor();
                 const int64_t d = right.AsInt64();
                 if (d == 0)

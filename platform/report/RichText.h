@@ -14,7 +14,7 @@ class QTextDocument;
 
 namespace report {
 
-// A piece of text with one look.
+// A run of text with one look.
 struct TTextRun
 {
     enum TScript : uint8_t { Normal, Sub, Super };

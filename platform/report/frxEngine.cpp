@@ -111,14 +111,14 @@ TfrxEngine::BandImage TfrxEngine::makeBand(TfrxBand *band)
 
     struct Laid
     {
-        Piece piece;
+        Item fragment;
         QRectF design;
         TfrxView *view;
     };
     QList<Laid> laid;
     for (TfrxView *view : band->Objects()) {
-        Laid item{Piece(), view->Bounds(), view};
-        TfrxPreparedObject &o = item.piece.Object;
+        Laid item{Item(), view->Bounds(), view};
+        TfrxPreparedObject &o = item.fragment.Object;
         o.Name = view->Name();
         o.BandName = band->Name();
         o.Rect = view->Bounds();
@@ -146,7 +146,7 @@ TfrxEngine::BandImage TfrxEngine::makeBand(TfrxBand *band)
             auto doc = TRichText::Layout(o.Runs, o.Font, ui::ToQColor(o.FontColor), o.HAlign, o.WordWrap,
                                          o.Rect.width() - 2 * o.GapX);
             const double textHeight = o.Runs.isEmpty() ? 0 : TRichText::Height(*doc);
-            item.piece.Lines = o.Runs.isEmpty() ? QList<double>() : TRichText::LineBottoms(*doc);
+            item.fragment.Lines = o.Runs.isEmpty() ? QList<double>() : TRichText::LineBottoms(*doc);
             if (memo->StretchMode() == smActualHeight)
                 o.Rect.setHeight(qMax(o.Rect.height(), textHeight + 2 * o.GapY));
             o.TextTop = 0;
@@ -181,25 +181,25 @@ TfrxEngine::BandImage TfrxEngine::makeBand(TfrxBand *band)
             const Laid &u = laid[order[j]];
             if (u.design.top() >= v.design.top() - kEps || !overlapsHorizontally(u.design, v.design))
                 continue;
-            const double bottom = u.piece.Object.Rect.bottom();
+            const double bottom = u.fragment.Object.Rect.bottom();
             if (mode == smAlways)
                 push = qMax(push, bottom - u.design.bottom());
             else
                 push = qMax(push, bottom - qMax(v.design.top(), u.design.bottom()));
         }
         if (push > kEps)
-            v.piece.Object.Rect.moveTop(v.design.top() + push);
+            v.fragment.Object.Rect.moveTop(v.design.top() + push);
     }
 
     image.Height = band->Height();
     if (band->Stretched())
         for (const Laid &item : laid)
-            image.Height = qMax(image.Height, item.piece.Object.Rect.bottom());
+            image.Height = qMax(image.Height, item.fragment.Object.Rect.bottom());
     for (Laid &item : laid) {
         auto *memo = qobject_cast<TfrxMemoView *>(item.view);
         if (memo && memo->StretchMode() == smMaxHeight)
-            item.piece.Object.Rect.setBottom(qMax(item.piece.Object.Rect.bottom(), image.Height));
-        image.Pieces.append(item.piece);
+            item.fragment.Object.Rect.setBottom(qMax(item.fragment.Object.Rect.bottom(), image.Height));
+        image.Items.append(item.fragment);
     }
     return image;
 }
@@ -236,7 +236,7 @@ void TfrxEngine::placeData(BandImage image)
         output(part, m_y);
         m_y += part.Height;
         m_pageHasData = true;
-        if (rest.Pieces.isEmpty())
+        if (rest.Items.isEmpty())
             return;
         endPage();
         startPage();
@@ -249,49 +249,49 @@ bool TfrxEngine::split(const BandImage &image, double at, BandImage &part, BandI
     part = BandImage{image.Band, at, image.Line, image.Continuation, {}};
     rest = BandImage{image.Band, 0, image.Line, true, {}};
     bool progressed = false;
-    for (const Piece &piece : image.Pieces) {
-        const TfrxPreparedObject &o = piece.Object;
+    for (const Item &fragment : image.Items) {
+        const TfrxPreparedObject &o = fragment.Object;
         if (o.Rect.bottom() <= at + kEps) {
-            part.Pieces.append(piece);
+            part.Items.append(fragment);
             progressed = true;
             continue;
         }
-        Piece moved = piece;
+        Item moved = fragment;
         moved.Object.Rect.moveTop(qMax(0.0, o.Rect.top() - at));
         if (o.Rect.top() >= at - kEps || o.Kind != TfrxPreparedObject::pkMemo) {
-            rest.Pieces.append(moved);
+            rest.Items.append(moved);
             continue;
         }
         // A text object across the cut: the lines that fit above it stay.
         const double room = at - o.Rect.top() - o.GapY;
         const double end = o.TextTop + o.TextHeight;
         double cut = -1;
-        for (double bottom : piece.Lines)
+        for (double bottom : fragment.Lines)
             if (bottom > o.TextTop + kEps && bottom <= end + kEps && bottom - o.TextTop <= room + kEps)
                 cut = bottom;
         if (cut < 0) {
-            rest.Pieces.append(moved);
+            rest.Items.append(moved);
             continue;
         }
-        Piece head = piece;
+        Item head = fragment;
         head.Object.Rect.setHeight(at - o.Rect.top());
         head.Object.TextHeight = cut - o.TextTop;
         head.Object.Continued = cut < end - kEps;
-        part.Pieces.append(head);
+        part.Items.append(head);
         progressed = true;
         if (cut >= end - kEps)
             continue;   // only the gap below the text was cut off
-        Piece tail = piece;
+        Item tail = fragment;
         tail.Object.TextTop = cut;
         tail.Object.TextHeight = end - cut;
         tail.Object.Continuation = true;
         tail.Object.Rect.moveTop(0);
         tail.Object.Rect.setHeight(qMax(o.Rect.bottom() - at, tail.Object.TextHeight + 2 * o.GapY));
-        rest.Pieces.append(tail);
+        rest.Items.append(tail);
     }
     rest.Height = image.Height - at;
-    for (const Piece &piece : rest.Pieces)
-        rest.Height = qMax(rest.Height, piece.Object.Rect.bottom());
+    for (const Item &fragment : rest.Items)
+        rest.Height = qMax(rest.Height, fragment.Object.Rect.bottom());
     return progressed;
 }
 
@@ -306,8 +306,8 @@ void TfrxEngine::output(const BandImage &image, double top)
     band.Line = image.Line;
     band.Continuation = image.Continuation;
     page.Bands.append(band);
-    for (const Piece &piece : image.Pieces) {
-        TfrxPreparedObject o = piece.Object;
+    for (const Item &fragment : image.Items) {
+        TfrxPreparedObject o = fragment.Object;
         o.Rect.translate(left, top);
         page.Objects.append(o);
     }

@@ -27,7 +27,7 @@ public:
 
 private:
     // A printed object with the line ends of its text (millimetres from the text's top).
-    struct Piece
+    struct Item
     {
         TfrxPreparedObject Object;   // Rect relative to the band's top-left corner
         QList<double> Lines;
@@ -38,7 +38,7 @@ private:
         double Height = 0;
         int Line = 0;
         bool Continuation = false;
-        QList<Piece> Pieces;
+        QList<Item> Items;
     };
 
     void runPage(TfrxReportPage *page);

@@ -67,7 +67,7 @@ public:
         if (m_form.m_pageNo < 1 || m_form.m_pageNo > pages.Count())
             return QSize(0, 0);
         const QSizeF paper = pages.Page(m_form.m_pageNo - 1).PaperSize * m_form.PixelsPerMm();
-        return QSize(qCeil(paper.width()), qCeil(paper.height()));
+        return QSize(qCeil(paper.width() - 1e-6), qCeil(paper.height() - 1e-6));
     }
 
     QSize sizeHint() const override { return paperPixels() + QSize(2 * kPaperMargin, 2 * kPaperMargin); }

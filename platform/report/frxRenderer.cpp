@@ -86,7 +86,9 @@ void TfrxRenderer::DrawPage(QPainter &painter, const TfrxPreparedPage &page, con
 QImage TfrxRenderer::PageImage(const TfrxPreparedPage &page, double dpi)
 {
     const double scale = dpi / MmPerInch;
-    QImage image(qCeil(page.PaperSize.width() * scale), qCeil(page.PaperSize.height() * scale), QImage::Format_RGB32);
+    // Sizes in millimetres rarely give whole pixels; a rounding error must not add a column.
+    QImage image(qCeil(page.PaperSize.width() * scale - 1e-6), qCeil(page.PaperSize.height() * scale - 1e-6),
+                 QImage::Format_RGB32);
     const int dotsPerMeter = qRound(dpi / 0.0254);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);

@@ -69,9 +69,9 @@ void expectRect(const QRectF &actual, double left, double top, double width, dou
 class GnLibreReportTest : public ::testing::Test
 {
 protected:
-    void start(int logCount)
+    void start(int logCount, const QStringList &setup = {})
     {
-        demo = std::make_unique<DemoServer>(logRows(logCount));
+        demo = std::make_unique<DemoServer>(logRows(logCount) + setup);
         dtm = std::make_unique<TDtmGnLibre>();
         tavex = std::make_unique<tavex::TDtmNmTavex>();
         tavex->SetRemoteServer(&demo->Connection());
@@ -92,7 +92,7 @@ protected:
             shownZoom = preview->Zoom();
             if (OnPreview)
                 OnPreview(*preview);
-            if (preview->isVisible())
+            if (preview->ModalResult() == ui::mrNone)
                 preview->CloseB->click();
         });
     }
@@ -307,6 +307,35 @@ TEST_F(GnLibreReportTest, TitleLineFollowsTheTitleField)
     }
 }
 
+TEST_F(GnLibreReportTest, HeaderTextsThatGrowPushTheOnesBelowAndTheHeader)
+{
+    const QString name = u"Compañía Colombiana de Servicios Integrales de Nómina y Gestión Humana S.A.S."_s;
+    start(0, {u"UPDATE GN_EMPRE SET NOM_EMPR = '%1' WHERE COD_EMPR = 1"_s.arg(name)});
+    dtm->gStRptDefinicion = u"Errores de proceso de la copia del escenario de presupuesto 2025-1 al escenario "
+                            "2026-1, grupos de personal, cargos y conceptos de nómina"_s;
+    dtm->GrabarLogQ2Cli(u"Una línea"_s);
+    run();
+    const TfrxPreparedPage &page = pages().Page(0);
+    auto rect = [&](const char16_t *object) { return inArea(page.Object(QString::fromUtf16(object))->Rect); };
+    const QRectF company = rect(u"MemNomEmpr");
+    EXPECT_EQ(page.Object(u"MemNomEmpr"_s)->PlainText(), name);
+    ASSERT_GT(company.height(), 5.0);   // two lines
+    EXPECT_NEAR(rect(u"MemNitEmpr").top(), company.bottom(), 1e-6);
+    EXPECT_NEAR(rect(u"MemTitulo").top(), rect(u"MemNitEmpr").bottom(), 1e-6);
+    EXPECT_NEAR(rect(u"MemTitulo").height(), 4, 1e-6);
+    EXPECT_NEAR(rect(u"MemDefinicion").top(), rect(u"MemTitulo").bottom(), 1e-6);
+    ASSERT_GT(rect(u"MemDefinicion").height(), 4.0);
+    // Beside them nothing moves.
+    expectRect(rect(u"MemPagina"), 170, 8, 26, 4);
+    expectRect(rect(u"MemHora"), 170, 16, 26, 4);
+    expectRect(rect(u"PicLogo"), 0, 0, 40, 25);
+    // The header holds them all and the lines start below it.
+    const report::TfrxPreparedBand *header = page.BandsNamed(u"PageHeader1"_s).first();
+    EXPECT_NEAR(header->Rect.bottom(), page.Object(u"MemDefinicion"_s)->Rect.bottom(), 1e-6);
+    EXPECT_GT(header->Rect.height(), 25.0);
+    EXPECT_NEAR(page.BandsNamed(u"MasterData1"_s).first()->Rect.top(), header->Rect.bottom(), 1e-6);
+}
+
 TEST_F(GnLibreReportTest, ErrorLinesThenLogRowsInOneFlowUnderOneHeader)
 {
     start(2);
@@ -345,7 +374,15 @@ TEST_F(GnLibreReportTest, ErrorLinesThenLogRowsInOneFlowUnderOneHeader)
     EXPECT_TRUE(first->IsBold(u"101:"_s));
     EXPECT_FALSE(first->IsBold(u"No se pudo"_s));
     EXPECT_FALSE(page.ObjectsNamed(u"MemTxtErrores"_s)[1]->IsBold(u"El escenario"_s));
-    // QryGnDloge stays open on the session's rows.
+    // QryGnDloge read the session's rows through the company dataset's server, and stays
+    // open on them.
+    EXPECT_EQ(dtm->QryGnDloge->RemoteServer(), &demo->Connection());
+    const data::TParams &params = dtm->QryGnDloge->Params();
+    EXPECT_EQ(params.ParamByName(u"PSM_COD_EMPR"_s).Value().BaseType(), rtl::varSmallint);
+    EXPECT_EQ(params.ParamByName(u"PSM_COD_EMPR"_s).AsInteger(), 1);
+    EXPECT_EQ(params.ParamByName(u"PIN_RMT_LOGP"_s).Value().BaseType(), rtl::varInteger);
+    EXPECT_EQ(params.ParamByName(u"PIN_RMT_LOGP"_s).AsInteger(), kSession);
+    EXPECT_TRUE(params.ParamByName(u"PST_COD_PROG"_s).IsNull());
     EXPECT_TRUE(dtm->QryGnDloge->Active());
     EXPECT_EQ(dtm->QryGnDloge->RecordCount(), 2);
     EXPECT_EQ(dtm->frxDtsGnEmpre->DataSet(), tavex->QryGnEmpre);
