@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data/FieldDef.h"
+#include "platform/report/frxPDFExport.h"
 #include "platform/ui/DataModule.h"
 
 #include <QString>
@@ -47,33 +48,6 @@ constexpr int kBudgetTableCount = 9;
 // NM_PREME, NM_PRCCO, NM_PRECC, in this order. Both datasets of a table take their fields
 // from here.
 const std::array<TBudgetTable, kBudgetTableCount> &BudgetTables();
-
-// Settings of the PDF export offered in the module's report previews.
-struct TPdfExportSettings
-{
-    enum ProtectionFlag { ePrint = 1, eModify = 2, eCopy = 4, eAnnot = 8 };
-
-    bool UseFileCache = true;
-    bool ShowProgress = true;
-    bool OverwritePrompt = false;
-    bool DataOnly = false;
-    bool PrintOptimized = false;
-    bool Outline = false;
-    bool Background = false;
-    bool HTMLTags = true;
-    int Quality = 95;
-    bool Transparency = false;
-    QString Author;
-    QString Subject;
-    int ProtectionFlags = ePrint | eModify | eCopy | eAnnot;
-    bool HideToolbar = false;
-    bool HideMenubar = false;
-    bool HideWindowUI = false;
-    bool FitWindow = false;
-    bool CenterWindow = false;
-    bool PrintScaling = false;
-    bool PdfA = false;
-};
 
 // The session user code stamped on every inserted row: the main form's CodiUsua while the
 // form exists, else the session global.
@@ -133,7 +107,8 @@ public:
     data::TFloatField *QryGnEmpreNIT_EMPR = nullptr;
     data::TSmallintField *QryGnEmprePAI_EMPR = nullptr;
 
-    TPdfExportSettings frxPDFExport1;
+    // The PDF export filter; while it lives the module's report previews offer it.
+    report::TfrxPDFExport *frxPDFExport1 = nullptr;
 
     // The select and insert dataset of BudgetTables()[index].
     suite::SClientDataSet *SelDataSet(int index) const;

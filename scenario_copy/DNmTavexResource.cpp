@@ -270,8 +270,10 @@ void TDtmNmTavex::createCompanyDataSets()
     QryGnEmpreNIT_EMPR = newField<data::TFloatField>(QryGnEmpre, u"NIT_EMPR"_s, 0, true);
     QryGnEmprePAI_EMPR = newField<data::TSmallintField>(QryGnEmpre, u"PAI_EMPR"_s);
 
-    frxPDFExport1.Author = u"FastReport"_s;
-    frxPDFExport1.Subject = u"FastReport PDF export"_s;
+    frxPDFExport1 = new report::TfrxPDFExport(this);
+    frxPDFExport1->SetName(u"frxPDFExport1"_s);
+    frxPDFExport1->Settings().Author = u"FastReport"_s;
+    frxPDFExport1->Settings().Subject = u"FastReport PDF export"_s;
 }
 
 } // namespace tavex

@@ -35,32 +35,4 @@ struct TPdfExportSettings
     bool PdfA = false;
 };
 
-// The same settings taken from any structure with these members (a data module's own copy).
-template <class S>
-TPdfExportSettings PdfSettingsFrom(const S &s)
-{
-    TPdfExportSettings r;
-    r.UseFileCache = s.UseFileCache;
-    r.ShowProgress = s.ShowProgress;
-    r.OverwritePrompt = s.OverwritePrompt;
-    r.DataOnly = s.DataOnly;
-    r.PrintOptimized = s.PrintOptimized;
-    r.Outline = s.Outline;
-    r.Background = s.Background;
-    r.HTMLTags = s.HTMLTags;
-    r.Quality = s.Quality;
-    r.Transparency = s.Transparency;
-    r.Author = s.Author;
-    r.Subject = s.Subject;
-    r.ProtectionFlags = int(s.ProtectionFlags);
-    r.HideToolbar = s.HideToolbar;
-    r.HideMenubar = s.HideMenubar;
-    r.HideWindowUI = s.HideWindowUI;
-    r.FitWindow = s.FitWindow;
-    r.CenterWindow = s.CenterWindow;
-    r.PrintScaling = s.PrintScaling;
-    r.PdfA = s.PdfA;
-    return r;
-}
-
 } // namespace report

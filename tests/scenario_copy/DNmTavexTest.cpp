@@ -164,7 +164,7 @@ TEST_F(DNmTavexTest, TheCompanyDataSetsAndTheExportAreDefined)
         EXPECT_FALSE(q->OnNewRecord);
     }
 
-    const tavex::TPdfExportSettings &pdf = dtm->frxPDFExport1;
+    const report::TPdfExportSettings &pdf = dtm->frxPDFExport1->Settings();
     EXPECT_TRUE(pdf.UseFileCache && pdf.ShowProgress && pdf.HTMLTags);
     EXPECT_FALSE(pdf.OverwritePrompt || pdf.DataOnly || pdf.PrintOptimized || pdf.Outline || pdf.Background);
     EXPECT_FALSE(pdf.Transparency || pdf.HideToolbar || pdf.HideMenubar || pdf.HideWindowUI || pdf.FitWindow);

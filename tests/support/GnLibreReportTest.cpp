@@ -526,9 +526,7 @@ TEST_F(GnLibreReportTest, ScreenshotAndPdfOfARealisticReport)
     QDir().mkpath(dir);
     const QString pdf = dir + u"/error_report.pdf"_s;
     QFile::remove(pdf);
-    // The preview's export, with the copy data module's PDF settings.
-    report::TfrxPDFExport filter;
-    filter.SetSettings(report::PdfSettingsFrom(tavex->frxPDFExport1));
+    // The preview's export takes the copy data module's filter and its settings.
     report::TfrxPreviewForm::AskFileName = [&](const QString &suggested) {
         EXPECT_TRUE(suggested.endsWith(u".pdf"_s));
         return pdf;
@@ -559,8 +557,8 @@ TEST_F(GnLibreReportTest, ScreenshotAndPdfOfARealisticReport)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_TRUE(bytes.contains(tavex->frxPDFExport1.Author.toUtf8()));
-    EXPECT_TRUE(bytes.contains(tavex->frxPDFExport1.Subject.toUtf8()));
+    EXPECT_TRUE(bytes.contains(tavex->frxPDFExport1->Settings().Author.toUtf8()));
+    EXPECT_TRUE(bytes.contains(tavex->frxPDFExport1->Settings().Subject.toUtf8()));
 }
 
 } // namespace

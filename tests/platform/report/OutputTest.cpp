@@ -127,22 +127,4 @@ TEST_F(OutputTest, PrintingSendsTheChosenPages)
     }
 }
 
-TEST(PdfSettingsTest, SettingsComeFromAnyStructureWithTheSameMembers)
-{
-    struct Other : report::TPdfExportSettings
-    {
-    } other;
-    other.Author = u"A"_s;
-    other.Subject = u"S"_s;
-    other.Quality = 80;
-    other.OverwritePrompt = true;
-    other.ProtectionFlags = report::TPdfExportSettings::ePrint;
-    const report::TPdfExportSettings s = report::PdfSettingsFrom(other);
-    EXPECT_EQ(s.Author, u"A"_s);
-    EXPECT_EQ(s.Subject, u"S"_s);
-    EXPECT_EQ(s.Quality, 80);
-    EXPECT_TRUE(s.OverwritePrompt);
-    EXPECT_EQ(s.ProtectionFlags, int(report::TPdfExportSettings::ePrint));
-}
-
 } // namespace
