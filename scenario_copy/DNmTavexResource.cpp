@@ -1,6 +1,7 @@
 // The copy data module's resource: the budget tables' columns and the datasets built on them.
 #include "scenario_copy/DNmTavex.h"
 
+#include "platform/data/PersistentField.h"
 #include "platform/data/BlobField.h"
 #include "platform/data/FloatField.h"
 #include "platform/data/SmallintField.h"
@@ -170,19 +171,6 @@ suite::SClientDataSet *newDataSet(TDtmNmTavex *owner, const QString &name, const
     return dataSet;
 }
 
-template <class F>
-F *newField(data::TDataSet *dataSet, const QString &column, int size = 0, bool required = false)
-{
-    auto *field = new F(dataSet);
-    field->SetName(dataSet->Name() + column);
-    field->SetFieldName(column);
-    if (size > 0)
-        field->SetSize(size);
-    field->SetRequired(required);
-    field->SetDataSet(dataSet);
-    return field;
-}
-
 void addColumnField(data::TDataSet *dataSet, const TBudgetColumn &column)
 {
     data::TField *field = data::TField::Create(column.Kind, dataSet);
@@ -255,20 +243,20 @@ void TDtmNmTavex::createCompanyDataSets()
     QryNmPrein = newDataSet(this, u"QryNmPrein"_s, u"DtsPNmPrein"_s);
     QryNmPrein->SetCommandText(scenarioCommand(u"DISTINCT ANO_PRES, SEC_PRES"_s, u"NM_PREIN"_s));
     addScenarioParams(QryNmPrein);
-    QryNmPreinANO_PRES = newField<data::TSmallintField>(QryNmPrein, u"ANO_PRES"_s);
-    QryNmPreinSEC_PRES = newField<data::TSmallintField>(QryNmPrein, u"SEC_PRES"_s);
+    QryNmPreinANO_PRES = data::AddPersistentField<data::TSmallintField>(QryNmPrein, u"ANO_PRES"_s);
+    QryNmPreinSEC_PRES = data::AddPersistentField<data::TSmallintField>(QryNmPrein, u"SEC_PRES"_s);
 
     // No command text: the provider's own query answers for the company sent.
     QryGnEmpre = newDataSet(this, u"QryGnEmpre"_s, u"DtsGnEmpre"_s);
     QryGnEmpre->Params().CreateParam(ftSmallint, u"PSM_COD_EMPR"_s, data::ptInput);
-    QryGnEmpreCOD_EMPR = newField<data::TSmallintField>(QryGnEmpre, u"COD_EMPR"_s, 0, true);
-    QryGnEmpreINI_EMPR = newField<data::TStringField>(QryGnEmpre, u"INI_EMPR"_s, 10, true);
+    QryGnEmpreCOD_EMPR = data::AddPersistentField<data::TSmallintField>(QryGnEmpre, u"COD_EMPR"_s, 0, true);
+    QryGnEmpreINI_EMPR = data::AddPersistentField<data::TStringField>(QryGnEmpre, u"INI_EMPR"_s, 10, true);
     QryGnEmpreINI_EMPR->SetFixedChar(true);
-    QryGnEmpreNOM_EMPR = newField<data::TStringField>(QryGnEmpre, u"NOM_EMPR"_s, 80, true);
+    QryGnEmpreNOM_EMPR = data::AddPersistentField<data::TStringField>(QryGnEmpre, u"NOM_EMPR"_s, 80, true);
     QryGnEmpreNOM_EMPR->SetFixedChar(true);
-    QryGnEmpreBMP_REPO = newField<data::TBlobField>(QryGnEmpre, u"BMP_REPO"_s);
-    QryGnEmpreNIT_EMPR = newField<data::TFloatField>(QryGnEmpre, u"NIT_EMPR"_s, 0, true);
-    QryGnEmprePAI_EMPR = newField<data::TSmallintField>(QryGnEmpre, u"PAI_EMPR"_s);
+    QryGnEmpreBMP_REPO = data::AddPersistentField<data::TBlobField>(QryGnEmpre, u"BMP_REPO"_s);
+    QryGnEmpreNIT_EMPR = data::AddPersistentField<data::TFloatField>(QryGnEmpre, u"NIT_EMPR"_s, 0, true);
+    QryGnEmprePAI_EMPR = data::AddPersistentField<data::TSmallintField>(QryGnEmpre, u"PAI_EMPR"_s);
 
     frxPDFExport1 = new report::TfrxPDFExport(this);
     frxPDFExport1->SetName(u"frxPDFExport1"_s);

@@ -1,5 +1,6 @@
 #include "support/UGnLibre.h"
 
+#include "platform/data/PersistentField.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DateTimeField.h"
 #include "platform/data/IntegerField.h"
@@ -18,22 +19,6 @@ TDtmGnLibre *DtmGnLibre = nullptr;
 namespace {
 
 constexpr int kErrorLineSize = 1024;
-
-template <class F>
-F *makeField(data::TDataSet *dataSet, const QString &column, int size = 0, bool required = false,
-             bool fixed = false)
-{
-    auto *field = new F(dataSet);
-    field->SetName(dataSet->Name() + column);
-    field->SetFieldName(column);
-    if (size > 0)
-        field->SetSize(size);
-    if (fixed)
-        field->SetFixedChar(true);
-    field->SetRequired(required);
-    field->SetDataSet(dataSet);
-    return field;
-}
 
 } // namespace
 
@@ -59,12 +44,12 @@ void TDtmGnLibre::createErrorList()
     CdsRptErrores = new data::TClientDataSet(this);
     CdsRptErrores->SetName(u"CdsRptErrores"_s);
     CdsRptErrores->FieldDefs().Add(u"TXT_ERRO"_s, data::ftString, kErrorLineSize);
-    CdsRptErroresTXT_ERRO = makeField<data::TStringField>(CdsRptErrores, u"TXT_ERRO"_s, kErrorLineSize);
+    CdsRptErroresTXT_ERRO = data::AddPersistentField<data::TStringField>(CdsRptErrores, u"TXT_ERRO"_s, kErrorLineSize);
 
     // No column definitions of its own: the loaded packet brings them.
     CdsRptErrorAux = new data::TClientDataSet(this);
     CdsRptErrorAux->SetName(u"CdsRptErrorAux"_s);
-    CdsRptErrorAuxTEX_EROR = makeField<data::TMemoField>(CdsRptErrorAux, u"TEX_EROR"_s);
+    CdsRptErrorAuxTEX_EROR = data::AddPersistentField<data::TMemoField>(CdsRptErrorAux, u"TEX_EROR"_s);
 }
 
 void TDtmGnLibre::createProcessLogReader()
@@ -88,13 +73,13 @@ void TDtmGnLibre::createProcessLogReader()
     defs.Add(u"RMT_ERRO"_s, data::ftInteger, 0, true);
     defs.Add(u"TXT_ERRO"_s, data::ftMemo, 0, false);
 
-    QryGnDlogeCOD_EMPR = makeField<data::TSmallintField>(QryGnDloge, u"COD_EMPR"_s, 0, true);
-    QryGnDlogeRMT_LOGP = makeField<data::TIntegerField>(QryGnDloge, u"RMT_LOGP"_s, 0, true);
-    QryGnDlogeCOD_USUA = makeField<data::TStringField>(QryGnDloge, u"COD_USUA"_s, 8, true, true);
-    QryGnDlogeCOD_PROG = makeField<data::TStringField>(QryGnDloge, u"COD_PROG"_s, 8, true, true);
-    QryGnDlogeFEC_PROC = makeField<data::TDateTimeField>(QryGnDloge, u"FEC_PROC"_s, 0, true);
-    QryGnDlogeRMT_ERRO = makeField<data::TIntegerField>(QryGnDloge, u"RMT_ERRO"_s, 0, true);
-    QryGnDlogeTXT_ERRO = makeField<data::TMemoField>(QryGnDloge, u"TXT_ERRO"_s);
+    QryGnDlogeCOD_EMPR = data::AddPersistentField<data::TSmallintField>(QryGnDloge, u"COD_EMPR"_s, 0, true);
+    QryGnDlogeRMT_LOGP = data::AddPersistentField<data::TIntegerField>(QryGnDloge, u"RMT_LOGP"_s, 0, true);
+    QryGnDlogeCOD_USUA = data::AddPersistentField<data::TStringField>(QryGnDloge, u"COD_USUA"_s, 8, true, true);
+    QryGnDlogeCOD_PROG = data::AddPersistentField<data::TStringField>(QryGnDloge, u"COD_PROG"_s, 8, true, true);
+    QryGnDlogeFEC_PROC = data::AddPersistentField<data::TDateTimeField>(QryGnDloge, u"FEC_PROC"_s, 0, true);
+    QryGnDlogeRMT_ERRO = data::AddPersistentField<data::TIntegerField>(QryGnDloge, u"RMT_ERRO"_s, 0, true);
+    QryGnDlogeTXT_ERRO = data::AddPersistentField<data::TMemoField>(QryGnDloge, u"TXT_ERRO"_s);
 }
 
 } // namespace support

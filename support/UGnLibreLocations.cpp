@@ -1,6 +1,7 @@
 // Location lookups and stopwatch.
 #include "support/UGnLibre.h"
 
+#include "platform/data/PersistentField.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DateTimeField.h"
 #include "platform/data/Field.h"
@@ -44,14 +45,9 @@ F *makeField(data::TClientDataSet *dataSet, const QString &column, data::TFieldT
              const QString &label = QString())
 {
     dataSet->FieldDefs().Add(column, type, size);
-    auto *field = new F(dataSet);
-    field->SetName(dataSet->Name() + column);
-    field->SetFieldName(column);
-    if (size > 0)
-        field->SetSize(size);
+    F *field = data::AddPersistentField<F>(dataSet, column, size);
     if (!label.isEmpty())
         field->SetDisplayLabel(label);
-    field->SetDataSet(dataSet);
     return field;
 }
 

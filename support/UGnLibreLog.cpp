@@ -1,6 +1,7 @@
 // The process log in the database (GN_DLOGE) and its clean-up through the application server.
 #include "support/UGnLibre.h"
 
+#include "platform/data/PersistentField.h"
 #include "platform/data/ADQuery.h"
 #include "platform/data/AutoIncField.h"
 #include "platform/data/DateTimeField.h"
@@ -34,22 +35,6 @@ const QString &programNotFound()
     return text;
 }
 
-template <class F>
-F *addField(data::TDataSet *dataSet, const QString &column, int size = 0, bool required = false,
-            bool fixed = false)
-{
-    auto *field = new F(dataSet);
-    field->SetName(dataSet->Name() + column);
-    field->SetFieldName(column);
-    if (size > 0)
-        field->SetSize(size);
-    if (fixed)
-        field->SetFixedChar(true);
-    field->SetRequired(required);
-    field->SetDataSet(dataSet);
-    return field;
-}
-
 // GN_DLOGE's columns as the log's datasets declare them.
 struct LogFields
 {
@@ -64,18 +49,18 @@ struct LogFields
 LogFields addLogFields(data::TDataSet *dataSet)
 {
     LogFields f{};
-    f.ACT_USUA = addField<data::TStringField>(dataSet, u"ACT_USUA"_s, 8, true);
-    f.ACT_HORA = addField<data::TDateTimeField>(dataSet, u"ACT_HORA"_s, 0, true);
-    f.ACT_ESTA = addField<data::TStringField>(dataSet, u"ACT_ESTA"_s, 1, true, true);
-    f.COD_EMPR = addField<data::TSmallintField>(dataSet, u"COD_EMPR"_s, 0, true);
-    f.RMT_LOGP = addField<data::TIntegerField>(dataSet, u"RMT_LOGP"_s, 0, true);
-    f.COD_USUA = addField<data::TStringField>(dataSet, u"COD_USUA"_s, 8, true, true);
-    f.COD_PROG = addField<data::TStringField>(dataSet, u"COD_PROG"_s, 8, true, true);
-    f.FEC_PROC = addField<data::TDateTimeField>(dataSet, u"FEC_PROC"_s, 0, true);
+    f.ACT_USUA = data::AddPersistentField<data::TStringField>(dataSet, u"ACT_USUA"_s, 8, true);
+    f.ACT_HORA = data::AddPersistentField<data::TDateTimeField>(dataSet, u"ACT_HORA"_s, 0, true);
+    f.ACT_ESTA = data::AddPersistentField<data::TStringField>(dataSet, u"ACT_ESTA"_s, 1, true, true);
+    f.COD_EMPR = data::AddPersistentField<data::TSmallintField>(dataSet, u"COD_EMPR"_s, 0, true);
+    f.RMT_LOGP = data::AddPersistentField<data::TIntegerField>(dataSet, u"RMT_LOGP"_s, 0, true);
+    f.COD_USUA = data::AddPersistentField<data::TStringField>(dataSet, u"COD_USUA"_s, 8, true, true);
+    f.COD_PROG = data::AddPersistentField<data::TStringField>(dataSet, u"COD_PROG"_s, 8, true, true);
+    f.FEC_PROC = data::AddPersistentField<data::TDateTimeField>(dataSet, u"FEC_PROC"_s, 0, true);
     // Numbered by the database; never required of the caller.
-    f.RMT_ERRO = addField<data::TAutoIncField>(dataSet, u"RMT_ERRO"_s);
-    f.RMT_THRD = addField<data::TIntegerField>(dataSet, u"RMT_THRD"_s, 0, true);
-    f.TXT_ERRO = addField<data::TMemoField>(dataSet, u"TXT_ERRO"_s);
+    f.RMT_ERRO = data::AddPersistentField<data::TAutoIncField>(dataSet, u"RMT_ERRO"_s);
+    f.RMT_THRD = data::AddPersistentField<data::TIntegerField>(dataSet, u"RMT_THRD"_s, 0, true);
+    f.TXT_ERRO = data::AddPersistentField<data::TMemoField>(dataSet, u"TXT_ERRO"_s);
     return f;
 }
 
@@ -121,7 +106,7 @@ void TDtmGnLibre::createProcessLog()
     QryGnProgr = query(u"QryGnProgr"_s, {u"SELECT COD_PROG"_s, u"FROM GN_PROGR"_s,
                                          u"WHERE UPPER (COD_PROG) = UPPER (:PSTCODPROG)"_s});
     QryGnProgr->ParamByName(u"PSTCODPROG"_s).SetDataType(data::ftString);
-    QryGnProgrCOD_PROG = addField<data::TStringField>(QryGnProgr, u"COD_PROG"_s, 8, true, true);
+    QryGnProgrCOD_PROG = data::AddPersistentField<data::TStringField>(QryGnProgr, u"COD_PROG"_s, 8, true, true);
     QryGnDlogeCount = query(u"QryGnDlogeCount"_s,
                             {u"SELECT COUNT(COD_EMPR) AS CONTEO"_s, u"FROM GN_DLOGE"_s,
                              u"WHERE COD_EMPR = :PSM_COD_EMPR"_s, u"  AND RMT_LOGP = :PIN_RMT_LOGP"_s,
