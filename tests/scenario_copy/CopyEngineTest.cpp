@@ -227,8 +227,6 @@ protected:
         tavex::DescargarModulo();
         ClearRunGlobals();
         ui::MessageBoxService::ClearResponder();
-        for (const QString &name : connections)
-            QSqlDatabase::removeDatabase(name);
     }
 
     // The main form lays out a progress row per group.
@@ -278,32 +276,9 @@ protected:
         return lines;
     }
 
-    QSqlDatabase Direct()
-    {
-        if (connections.isEmpty()) {
-            connections << QUuid::createUuid().toString();
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connections.first());
-            db.setDatabaseName(demo.path);
-            EXPECT_TRUE(db.open());
-        }
-        return QSqlDatabase::database(connections.first());
-    }
-
-    void Exec(const QString &sql)
-    {
-        QSqlQuery q(Direct());
-        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " / " << sql.toStdString();
-    }
-
-    QVariant Scalar(const QString &sql)
-    {
-        QSqlQuery q(Direct());
-        if (!q.exec(sql) || !q.next()) {
-            ADD_FAILURE() << q.lastError().text().toStdString() << " / " << sql.toStdString();
-            return {};
-        }
-        return q.value(0);
-    }
+    QSqlDatabase Direct() { return demo.Direct(); }
+    void Exec(const QString &sql) { demo.Exec(sql); }
+    QVariant Scalar(const QString &sql) { return demo.Scalar(sql); }
 
     static QString Scenario(int16_t ano, int16_t sec = 1)
     {
@@ -356,7 +331,6 @@ protected:
 
     DemoSession demo{3};
     QStringList messages;
-    QStringList connections;
 };
 
 // --- Progress of a group, row by row --------------------------------------------------------

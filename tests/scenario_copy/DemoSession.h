@@ -3,8 +3,13 @@
 #include "schema/DemoData.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUuid>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -31,10 +36,46 @@ public:
             password = QString::fromUtf8(file.readLine()).trimmed();
     }
 
+    ~DemoSession()
+    {
+        if (!m_connection.isEmpty())
+            QSqlDatabase::removeDatabase(m_connection);
+    }
+
+    // The database on a connection of the test's own, beside the application server's.
+    QSqlDatabase Direct()
+    {
+        if (m_connection.isEmpty()) {
+            m_connection = QUuid::createUuid().toString();
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+            db.setDatabaseName(path);
+            EXPECT_TRUE(db.open());
+        }
+        return QSqlDatabase::database(m_connection);
+    }
+    void Exec(const QString &sql)
+    {
+        QSqlQuery q(Direct());
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " / " << sql.toStdString();
+    }
+    // The first column of the first row.
+    QVariant Scalar(const QString &sql)
+    {
+        QSqlQuery q(Direct());
+        if (!q.exec(sql) || !q.next()) {
+            ADD_FAILURE() << q.lastError().text().toStdString() << " / " << sql.toStdString();
+            return {};
+        }
+        return q.value(0);
+    }
+
     QTemporaryDir dir;
     QString path;
     QString passwordFile;
     QString user;
     QString password;
     bool ok = false;
+
+private:
+    QString m_connection;
 };

@@ -94,29 +94,14 @@ protected:
         tavex::DescargarModulo();
         ui::ModalHook::Clear();
         ui::MessageBoxService::ClearResponder();
-        for (const QString &name : connections)
-            QSqlDatabase::removeDatabase(name);
     }
 
     static tavex::TDtmNmTavex &Dtm() { return *tavex::DtmNmTavex; }
     static support::TDtmGnLibre &Libre() { return *support::DtmGnLibre; }
 
     // --- The database, on a connection of the test's own
-    QSqlDatabase Direct()
-    {
-        if (connections.isEmpty()) {
-            connections << QUuid::createUuid().toString();
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connections.first());
-            db.setDatabaseName(demo.path);
-            EXPECT_TRUE(db.open());
-        }
-        return QSqlDatabase::database(connections.first());
-    }
-    void Exec(const QString &sql)
-    {
-        QSqlQuery q(Direct());
-        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " / " << sql.toStdString();
-    }
+    QSqlDatabase Direct() { return demo.Direct(); }
+    void Exec(const QString &sql) { demo.Exec(sql); }
     int Count(const QString &table, int company, int year, int sequence)
     {
         QSqlQuery q(Direct());
@@ -189,7 +174,6 @@ protected:
     }
 
     DemoSession demo;
-    QStringList connections;
     TFrmNmTavex *f = nullptr;
     QStringList errors;   // the application's error display
     QStringList messages; // every other message box
