@@ -77,6 +77,23 @@ const char16_t *StoreStatic(const char16_t **var, const char16_t *text)
     return text;
 }
 
+// Both load entries: the eight texts in their order, each read by the entry's own text form.
+template <class Text>
+uint32_t Load(QString (*read)(const char16_t *), Text protocolo, Text aliasCnx, Text parSrv, Text parUsu,
+              Text parPas, Text parEmp, Text parHpv, Text versionFecha)
+{
+    tavex::TArgumentosCarga args;
+    args.Protocolo = read(protocolo);
+    args.AliasCnx = read(aliasCnx);
+    args.ParSrv = read(parSrv);
+    args.ParUsu = read(parUsu);
+    args.ParPas = read(parPas);
+    args.ParEmp = read(parEmp);
+    args.ParHpv = read(parHpv);
+    args.VersionFecha = read(versionFecha);
+    return tavex::CargarModulo(args);
+}
+
 } // namespace
 
 // --- Load and unload -------------------------------------------------------------------------
@@ -88,16 +105,8 @@ NV_EXPORT uint32_t VOpLoadDllW(uint32_t pInReservado, const char16_t *pStProtoco
                                const char16_t *pStVersionFecha)
 {
     (void)pInReservado;
-    tavex::TArgumentosCarga args;
-    args.Protocolo = rtl::TextPointerToQString(pStProtocolo);
-    args.AliasCnx = rtl::TextPointerToQString(pStAliasCnx);
-    args.ParSrv = rtl::TextPointerToQString(pStParSrv);
-    args.ParUsu = rtl::TextPointerToQString(pStParUsu);
-    args.ParPas = rtl::TextPointerToQString(pStParPas);
-    args.ParEmp = rtl::TextPointerToQString(pStParEmp);
-    args.ParHpv = rtl::TextPointerToQString(pStParHpv);
-    args.VersionFecha = rtl::TextPointerToQString(pStVersionFecha);
-    return tavex::CargarModulo(args);
+    return Load(rtl::TextPointerToQString, pStProtocolo, pStAliasCnx, pStParSrv, pStParUsu, pStParPas,
+                pStParEmp, pStParHpv, pStVersionFecha);
 }
 
 // The caller keeps its wide strings: they are only read here.
@@ -108,16 +117,8 @@ NV_EXPORT uint32_t VOpLoadDll(uint32_t pInReservado, rtl::WideString pStProtocol
                               rtl::WideString pStVersionFecha)
 {
     (void)pInReservado;
-    tavex::TArgumentosCarga args;
-    args.Protocolo = rtl::WideStringToQString(pStProtocolo);
-    args.AliasCnx = rtl::WideStringToQString(pStAliasCnx);
-    args.ParSrv = rtl::WideStringToQString(pStParSrv);
-    args.ParUsu = rtl::WideStringToQString(pStParUsu);
-    args.ParPas = rtl::WideStringToQString(pStParPas);
-    args.ParEmp = rtl::WideStringToQString(pStParEmp);
-    args.ParHpv = rtl::WideStringToQString(pStParHpv);
-    args.VersionFecha = rtl::WideStringToQString(pStVersionFecha);
-    return tavex::CargarModulo(args);
+    return Load<const char16_t *>(rtl::WideStringToQString, pStProtocolo, pStAliasCnx, pStParSrv, pStParUsu,
+                                  pStParPas, pStParEmp, pStParHpv, pStVersionFecha);
 }
 
 NV_EXPORT void VOpUnLoadDll() { tavex::DescargarModulo(); }
