@@ -172,54 +172,51 @@ rtl::TDateTime TDtmGnLibre::SumaAFechaComerc(int16_t pSmCantidad, QChar pChUnida
     return base + pSmCantidad + extra;
 }
 
+namespace {
+
+// The commercial (30/360) count of both day counts. consolidated: the start takes only the
+// day-31 rule, also in February; otherwise a February start day is used unchanged.
+int16_t commercialDays(const TDtmGnLibre &lib, rtl::TDateTime ini, rtl::TDateTime fin, bool consolidated)
+{
+    rtl::Word y1, m1, d1, y2, m2, d2;
+    rtl::DecodeDate(ini, y1, m1, d1);
+    rtl::DecodeDate(fin, y2, m2, d2);
+    // From the last day of a February to the day before the last day of a February.
+    const bool february = m1 == 2 && m2 == 2 && lib.UltimoDiaDelMes(ini) == ini
+                          && lib.UltimoDiaDelMes(fin) == fin + 1;
+    if (february)
+        ++d2;
+    if (consolidated)
+        lib.ValidarLimFecCalComInic(y1, m1, d1);
+    else if (february || m1 != 2)
+        lib.ValidarLimFecCalCom(y1, m1, d1);
+    lib.ValidarLimFecCalCom(y2, m2, d2);
+    return int16_t((int(y2) - y1) * 360 + (int(m2) - m1) * 30 + (int(d2) - d1) + (february ? 0 : 1));
+}
+
+QChar calendarOf(const QString &text)
+{
+    return text.isEmpty() ? QChar() : text.at(0);
+}
+
+} // namespace
+
 int16_t TDtmGnLibre::DiasEntre(rtl::TDateTime pDTFechaIni, rtl::TDateTime pDTFechaFin,
                                const QString &pStTipoDeCalentario) const
 {
-    const QChar calendar = pStTipoDeCalentario.isEmpty() ? QChar() : pStTipoDeCalentario.at(0);
+    const QChar calendar = calendarOf(pStTipoDeCalentario);
     if (calendar == u'A')
         return int16_t(rtl::DaysBetween(pDTFechaIni, pDTFechaFin) + 1);
-    if (calendar != u'C')
-        return 0;
-
-    rtl::Word y1, m1, d1, y2, m2, d2;
-    rtl::DecodeDate(pDTFechaIni, y1, m1, d1);
-    rtl::DecodeDate(pDTFechaFin, y2, m2, d2);
-    // From the last day of a February to the day before the last day of a February.
-    if (m1 == 2 && m2 == 2 && UltimoDiaDelMes(pDTFechaIni) == pDTFechaIni
-        && UltimoDiaDelMes(pDTFechaFin) == pDTFechaFin + 1) {
-        ++d2;
-        ValidarLimFecCalCom(y1, m1, d1);
-        ValidarLimFecCalCom(y2, m2, d2);
-        return int16_t((int(y2) - y1) * 360 + (int(m2) - m1) * 30 + (int(d2) - d1));
-    }
-    if (m1 != 2)
-        ValidarLimFecCalCom(y1, m1, d1);
-    ValidarLimFecCalCom(y2, m2, d2);
-    return int16_t((int(y2) - y1) * 360 + (int(m2) - m1) * 30 + (int(d2) - d1) + 1);
+    return calendar == u'C' ? commercialDays(*this, pDTFechaIni, pDTFechaFin, false) : int16_t(0);
 }
 
 int16_t TDtmGnLibre::DiasEntreConsol(rtl::TDateTime pDTFechaIni, rtl::TDateTime pDTFechaFin,
                                      const QString &pStTipoDeCalentario) const
 {
-    const QChar calendar = pStTipoDeCalentario.isEmpty() ? QChar() : pStTipoDeCalentario.at(0);
+    const QChar calendar = calendarOf(pStTipoDeCalentario);
     if (calendar == u'A')
         return int16_t(rtl::Trunc(rtl::Extended(pDTFechaFin) - pDTFechaIni + 1));
-    if (calendar != u'C')
-        return 0;
-
-    rtl::Word y1, m1, d1, y2, m2, d2;
-    rtl::DecodeDate(pDTFechaIni, y1, m1, d1);
-    rtl::DecodeDate(pDTFechaFin, y2, m2, d2);
-    if (m1 == 2 && m2 == 2 && UltimoDiaDelMes(pDTFechaIni) == pDTFechaIni
-        && UltimoDiaDelMes(pDTFechaFin) == pDTFechaFin + 1) {
-        ++d2;
-        ValidarLimFecCalComInic(y1, m1, d1);
-        ValidarLimFecCalCom(y2, m2, d2);
-        return int16_t((int(y2) - y1) * 360 + (int(m2) - m1) * 30 + (int(d2) - d1));
-    }
-    ValidarLimFecCalComInic(y1, m1, d1);
-    ValidarLimFecCalCom(y2, m2, d2);
-    return int16_t((int(y2) - y1) * 360 + (int(m2) - m1) * 30 + (int(d2) - d1) + 1);
+    return calendar == u'C' ? commercialDays(*this, pDTFechaIni, pDTFechaFin, true) : int16_t(0);
 }
 
 rtl::TDateTime TDtmGnLibre::SumaATiempo(int16_t pSmCantidad, QChar pChUnidad, rtl::TDateTime pTDTiempo) const
