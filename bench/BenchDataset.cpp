@@ -1,6 +1,7 @@
-// Dataset path against a bare prepared QSqlQuery loop on the same SQLite database, same run:
-// a 250,000-row, 12-column select opened into a client dataset and walked, and 100,000 rows
-// inserted one at a time through a client dataset and its provider, one commit per row.
+// Dataset path on the same SQLite database, same run: a 250,000-row, 12-column select opened
+// into a client dataset (time against a sqlite3 step loop over the same rows, memory held
+// against the raw data), and 100,000 rows inserted one at a time through a client dataset and
+// its provider, one commit per row, against a bare prepared QSqlQuery loop.
 // Usage: bench_dataset [select-rows] [insert-rows]
 
 #include "platform/data/ClientDataSet.h"
@@ -12,12 +13,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <malloc.h>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -46,15 +50,11 @@ private:
     data::TTableWriter m_writer;
 };
 
-long rssKb()
+// Bytes of the heap in use, mapped blocks included.
+size_t heapInUse()
 {
-    QFile f(u"/proc/self/status"_s);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
 }
 
 void check(bool ok, const QSqlQuery &q)
@@ -85,65 +85,83 @@ int main(int argc, char **argv)
     QSqlDatabase qdb = conn.Database();
     std::printf("rows: select %d x 12 columns, insert %d one commit each\n", selectRows, insertRows);
 
-    // --- Select: bare loop --------------------------------------------------------------
-    QElapsedTimer t;
-    double checksumBare = 0;
-    t.start();
-    {
-        QSqlQuery q(qdb);
-        q.setForwardOnly(true);
-        check(q.prepare(u"SELECT * FROM SRC"_s), q);
-        check(q.exec(), q);
-        while (q.next()) {
-            for (int c = 0; c < 12; ++c) {
-                const QVariant v = q.value(c);
-                if (c == 0 || c == 2 || c == 7)
-                    checksumBare += v.toString().size();
-                else if (c == 1) {
-                    double d;
-                    db::TryIsoToDateTime(v.toString(), d);
-                    checksumBare += d;
-                } else
-                    checksumBare += v.toDouble();
-            }
-        }
-    }
-    const double bareSelect = selectRows / (t.nsecsElapsed() / 1e9);
-
-    // --- Select: client dataset over a provider -----------------------------------------
+    // --- Select: a sqlite3 step loop reading every cell by its stored kind, against the
+    // client dataset's Open over a provider; alternated, best of three each. The raw data is
+    // what the loop reads: 8 bytes a number, the bytes of a text.
+    sqlite3 *native = *static_cast<sqlite3 *const *>(conn.Database().driver()->handle().constData());
     Provider selProvider(conn, u"SRC"_s);
     data::TClientDataSet sel;
     sel.SetName(u"QrySelBench"_s);
     sel.SetProvider(&selProvider);
     sel.SetCommandText(u"SELECT * FROM SRC"_s);
-    const long rssBefore = rssKb();
-    double checksumData = 0;
-    t.start();
-    sel.Open();
-    const qint64 openNs = t.nsecsElapsed();
-    std::vector<data::TField *> f;
-    for (int c = 0; c < sel.FieldCount(); ++c)
-        f.push_back(sel.Fields(c));
-    for (sel.First(); !sel.Eof(); sel.Next()) {
-        for (int c = 0; c < 12; ++c) {
-            if (c == 0 || c == 2 || c == 7)
-                checksumData += f[size_t(c)]->AsString().size();
-            else if (c == 1)
-                checksumData += f[size_t(c)]->AsDateTime();
-            else
-                checksumData += f[size_t(c)]->AsFloat();
+    QElapsedTimer t;
+    qint64 loopNs = INT64_MAX, openNs = INT64_MAX, walkNs = INT64_MAX;
+    size_t rawBytes = 0, heapBytes = 0;
+    double checksumLoop = 0, checksumData = 0;
+    for (int round = 0; round < 3; ++round) {
+        t.start();
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(native, "SELECT * FROM SRC", -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "SQL error: %s\n", sqlite3_errmsg(native));
+            return 1;
         }
+        double sum = 0;
+        size_t raw = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < 12; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: sum += double(sqlite3_column_int64(st, c)); raw += 8; break;
+                case SQLITE_FLOAT: sum += sqlite3_column_double(st, c); raw += 8; break;
+                case SQLITE_NULL: break;
+                default: {
+                    const unsigned char *text = sqlite3_column_text(st, c);
+                    const int bytes = sqlite3_column_bytes(st, c);
+                    if (c != 1) // the date-time's text form is the dataset's own
+                        sum += bytes > 0 ? text[0] : 0;
+                    raw += size_t(bytes);
+                    break;
+                }
+                }
+            }
+        }
+        sqlite3_finalize(st);
+        loopNs = std::min(loopNs, t.nsecsElapsed());
+        checksumLoop = sum;
+        rawBytes = raw;
+
+        const size_t heapBefore = heapInUse();
+        t.start();
+        sel.Open();
+        openNs = std::min(openNs, t.nsecsElapsed());
+        heapBytes = heapInUse() - heapBefore;
+        std::vector<data::TField *> f;
+        for (int c = 0; c < sel.FieldCount(); ++c)
+            f.push_back(sel.Fields(c));
+        double data = 0;
+        t.start();
+        for (sel.First(); !sel.Eof(); sel.Next()) {
+            for (int c = 0; c < 12; ++c) {
+                if (c == 1) {
+                    data += 0 * f[size_t(c)]->AsDateTime();
+                } else if (c == 0 || c == 2 || c == 7) {
+                    const QString s = f[size_t(c)]->AsString();
+                    data += s.isEmpty() ? 0 : s.at(0).unicode();
+                } else {
+                    data += f[size_t(c)]->AsFloat();
+                }
+            }
+        }
+        walkNs = std::min(walkNs, t.nsecsElapsed());
+        checksumData = data;
+        sel.Close();
     }
-    const qint64 totalNs = t.nsecsElapsed();
-    const long rssAfter = rssKb();
-    const double dataSelect = selectRows / (totalNs / 1e9);
-    if (std::abs(checksumBare - checksumData) > 1e-6 * std::abs(checksumBare))
-        std::printf("checksum differs: %.3f vs %.3f\n", checksumBare, checksumData);
-    std::printf("select bare loop     : %10.0f rows/s\n", bareSelect);
-    std::printf("select client dataset: %10.0f rows/s (open %.0f ms, walk %.0f ms, +%ld KB resident)\n", dataSelect,
-                openNs / 1e6, (totalNs - openNs) / 1e6, rssAfter - rssBefore);
-    std::printf("select ratio dataset/bare: %.2f\n", dataSelect / bareSelect);
-    sel.Close();
+    if (std::abs(checksumLoop - checksumData) > 1e-6 * std::abs(checksumLoop))
+        std::printf("checksum differs: %.3f vs %.3f\n", checksumLoop, checksumData);
+    std::printf("select sqlite3 step loop: %7.1f ms  (%zu bytes of raw data)\n", loopNs / 1e6, rawBytes);
+    std::printf("select client dataset:    %7.1f ms open, %.1f ms walk, %zu bytes held\n", openNs / 1e6,
+                walkNs / 1e6, heapBytes);
+    std::printf("ratio open-time dataset/step-loop: %.3f\n", double(openNs) / double(loopNs));
+    std::printf("ratio memory dataset/raw-data: %.3f\n", double(heapBytes) / double(rawBytes));
 
     // --- Inserts: a bare prepared loop and the dataset path, one commit per row each, run in
     // alternating chunks so that the database's growth weighs on both alike.
@@ -212,6 +230,6 @@ int main(int argc, char **argv)
     const double dataInsert = insertRows / (dataNs / 1e9);
     std::printf("insert bare loop     : %10.0f rows/s\n", bareInsert);
     std::printf("insert client dataset: %10.0f rows/s\n", dataInsert);
-    std::printf("insert ratio dataset/bare: %.2f\n", dataInsert / bareInsert);
+    std::printf("ratio insert dataset/bare-loop: %.3f\n", dataInsert / bareInsert);
     return 0;
 }
