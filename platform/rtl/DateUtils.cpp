@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace rtl {
 
@@ -146,6 +147,17 @@ TDateTime ComposeDateTime(TDateTime date, TDateTime time)
 
 TDateTime Now()
 {
+#if defined(Q_OS_UNIX)
+    // localtime_r keeps the time zone that the C library last read, where QDateTime reads it
+    // again (a file status check) on every call; a copy stamps every row with the time.
+    timespec clock;
+    tm local;
+    if (clock_gettime(CLOCK_REALTIME, &clock) == 0 && localtime_r(&clock.tv_sec, &local)) {
+        return ComposeDateTime(EncodeDate(Word(local.tm_year + 1900), Word(local.tm_mon + 1), Word(local.tm_mday)),
+                               EncodeTime(Word(local.tm_hour), Word(local.tm_min), Word(std::min(local.tm_sec, 59)),
+                                          Word(clock.tv_nsec / 1000000)));
+    }
+#endif
     const QDateTime now = QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();

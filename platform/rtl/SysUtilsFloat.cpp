@@ -15,6 +15,8 @@ namespace rtl {
 namespace {
 
 constexpr int kMaxDigits = 18;
+constexpr Extended kPowersOfTen[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L,
+                                     1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
 
 // The first 18 significant digits of v (> 0, finite), correctly rounded, and the decimal
 // exponent so that v = 0.digits x 10^exp10. glibc prints long doubles exactly; the radix
@@ -414,6 +416,10 @@ QString FloatToStrF(Extended value, TFloatFormat format, int precision, int digi
         return fixedText(rec, digits, format == ffNumber, fs);
     case ffGeneral:
     default:
+        // A whole number with no more digits than the precision is its integer text; codes
+        // and counts take this road for every row they are shown on.
+        if (precision <= 18 && std::fabs(value) < kPowersOfTen[precision] && value == std::trunc(value))
+            return QString::number((long long)value);
         FloatToDecimal(rec, value, precision, 9999);
         return generalText(rec, precision, std::clamp(digits, 0, 4), fs);
     }

@@ -94,3 +94,14 @@ TEST(DateUtils, QDateTimeConversions)
     EXPECT_FALSE(DateTimeToQDateTime(1e300).isValid());
     EXPECT_THROW(QDateTimeToDateTime(QDateTime(QDate(10000, 1, 1), QTime(0, 0))), EConvertError);
 }
+
+TEST(DateUtils, NowIsTheLocalTime)
+{
+    // Between two readings of the local clock, to the millisecond.
+    const TDateTime before = QDateTimeToDateTime(QDateTime::currentDateTime());
+    const TDateTime now = Now();
+    const TDateTime after = QDateTimeToDateTime(QDateTime::currentDateTime());
+    const double ms = 1.0 / 86400000;
+    EXPECT_GE(now, before - ms / 2);
+    EXPECT_LE(now, after + ms / 2);
+}

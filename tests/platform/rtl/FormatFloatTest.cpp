@@ -148,9 +148,14 @@ TEST(FloatToStr, GeneralFormat)
         {u"", 1e100, u"1E100"},
         {u"", 12345678901234567890.0, u"1.23456789012346E19"},
         {u"", 1234.5678L, u"1234.5678"},
+        {u"", -1012000031, u"-1012000031"},
+        {u"", -0.0, u"0"},
     };
     for (const FloatCase &c : cases)
         EXPECT_EQ(FloatToStr(c.value), QString::fromUtf16(c.expected)) << double(c.value);
+    // Whole numbers at the edge of a smaller precision.
+    EXPECT_EQ(FloatToStrF(999, ffGeneral, 3, 0), u"999"_s);
+    EXPECT_EQ(FloatToStrF(1000, ffGeneral, 3, 0), u"1E3"_s);
     TFormatSettings fs = TFormatSettings::Defaults();
     fs.DecimalSeparator = u',';
     EXPECT_EQ(FloatToStr(1234.5, fs), u"1234,5"_s);
