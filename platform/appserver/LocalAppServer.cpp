@@ -72,6 +72,7 @@ TLocalAppServer::TLocalAppServer(const QString &server, const QString &alias, co
 TLocalAppServer::~TLocalAppServer()
 {
     m_methods.reset();
+    m_lastProvider = nullptr;
     m_providers.clear();
     try {
         CloseSession(*m_writer, m_session.SessionId);
@@ -82,10 +83,16 @@ TLocalAppServer::~TLocalAppServer()
 
 data::IProvider &TLocalAppServer::Provider(const QString &name)
 {
+    // A client asks for the same provider for every row it applies.
+    if (m_lastProvider && m_lastProvider->Name().compare(name, Qt::CaseInsensitive) == 0)
+        return *m_lastProvider;
     const QString wanted = name.trimmed();
-    for (const auto &p : m_providers)
-        if (p->Name().compare(wanted, Qt::CaseInsensitive) == 0)
+    for (const auto &p : m_providers) {
+        if (p->Name().compare(wanted, Qt::CaseInsensitive) == 0) {
+            m_lastProvider = p.get();
             return *p;
+        }
+    }
     throw rtl::Exception(QStringLiteral("El servidor de aplicaciones no tiene el proveedor \"%1\".").arg(name));
 }
 

@@ -37,6 +37,7 @@ private:
     std::unique_ptr<TReadOnlyGuard> m_guard;   // after m_reader: goes before it
     SessionInfo m_session;
     std::vector<std::unique_ptr<TServerProvider>> m_providers;
+    TServerProvider *m_lastProvider = nullptr;
     std::unique_ptr<TServerMethods> m_methods;
 };
 

@@ -79,8 +79,16 @@ TDataPacket::TDataPacket() = default;
 
 TDataPacket::TDataPacket(std::vector<TFieldDef> columns)
 {
+    if (columns.empty())
+        return;
+    auto layout = std::make_shared<Layout>();
+    layout->Kinds.reserve(columns.size());
     for (const TFieldDef &c : columns)
-        AddColumn(c);
+        layout->Kinds.push_back(storageFor(c.DataType));
+    layout->Columns = std::move(columns);
+    m_columnCount = int(layout->Columns.size());
+    m_nullBytes = (m_columnCount + 7) / 8;
+    m_layout = std::move(layout);
 }
 
 TDataPacket::TDataPacket(const TDataPacket &) = default;
@@ -104,10 +112,17 @@ TDataPacket::Storage TDataPacket::storageFor(TFieldType t)
     return Storage::Text;
 }
 
+const std::vector<TFieldDef> &TDataPacket::Columns() const
+{
+    static const std::vector<TFieldDef> none;
+    return m_layout ? m_layout->Columns : none;
+}
+
 int TDataPacket::IndexOf(const QString &name) const
 {
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+    const std::vector<TFieldDef> &columns = Columns();
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].Name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     return -1;
 }
@@ -115,9 +130,21 @@ int TDataPacket::IndexOf(const QString &name) const
 void TDataPacket::AddColumn(const TFieldDef &def)
 {
     const int oldColumns = ColumnCount();
-    m_columns.push_back(def);
-    m_storage.push_back(storageFor(def.DataType));
+    auto layout = m_layout ? std::make_shared<Layout>(*m_layout) : std::make_shared<Layout>();
+    layout->Columns.push_back(def);
+    layout->Kinds.push_back(storageFor(def.DataType));
+    m_layout = std::move(layout);
+    m_columnCount = oldColumns + 1;
     rebuildLayout(oldColumns);
+}
+
+TDataPacket TDataPacket::WithoutRows() const
+{
+    TDataPacket p;
+    p.m_layout = m_layout;
+    p.m_columnCount = m_columnCount;
+    p.m_nullBytes = m_nullBytes;
+    return p;
 }
 
 void TDataPacket::rebuildLayout(int oldColumns)
@@ -150,7 +177,7 @@ void TDataPacket::rebuildLayout(int oldColumns)
 
 int TDataPacket::AppendRow()
 {
-    const size_t n = m_columns.size();
+    const size_t n = size_t(m_columnCount);
     m_cells.resize(m_cells.size() + n, 0);
     m_nulls.resize(m_nulls.size() + size_t(m_nullBytes), 0xFF);
     return m_rowCount++;
@@ -158,7 +185,7 @@ int TDataPacket::AppendRow()
 
 void TDataPacket::Reserve(int rows)
 {
-    m_cells.reserve(size_t(rows) * m_columns.size());
+    m_cells.reserve(size_t(rows) * size_t(m_columnCount));
     m_nulls.reserve(size_t(rows) * size_t(m_nullBytes));
 }
 
@@ -185,11 +212,12 @@ void TDataPacket::CopyRowFrom(int row, const TDataPacket &source, int sourceRow)
             SetNull(row, c);
             continue;
         }
-        switch (m_storage[size_t(c)]) {
+        const Storage k = kind(c);
+        switch (k) {
         case Storage::Int:
         case Storage::Float:
         case Storage::DateTime:
-            if (source.m_storage[size_t(c)] == m_storage[size_t(c)]) {
+            if (source.kind(c) == k) {
                 m_cells[cellIndex(row, c)] = source.m_cells[source.cellIndex(sourceRow, c)];
                 setNullBit(row, c, false);
             } else {
@@ -197,7 +225,7 @@ void TDataPacket::CopyRowFrom(int row, const TDataPacket &source, int sourceRow)
             }
             break;
         default:
-            if (source.m_storage[size_t(c)] == m_storage[size_t(c)]) {
+            if (source.kind(c) == k) {
                 const QByteArrayView b = source.blob(sourceRow, c);
                 storeBlob(row, c, b.data(), size_t(b.size()));
             } else {
@@ -260,7 +288,7 @@ QByteArrayView TDataPacket::blob(int row, int column) const
 
 void TDataPacket::SetInt(int row, int column, int64_t value)
 {
-    switch (m_storage[size_t(column)]) {
+    switch (kind(column)) {
     case Storage::Int:
         m_cells[cellIndex(row, column)] = uint64_t(value);
         setNullBit(row, column, false);
@@ -271,7 +299,7 @@ void TDataPacket::SetInt(int row, int column, int64_t value)
         setNullBit(row, column, false);
         break;
     case Storage::Bytes:
-        throw rtl::EConvertError(QStringLiteral("No se puede guardar un número en la columna binaria '%1'").arg(m_columns[size_t(column)].Name));
+        throw rtl::EConvertError(QStringLiteral("No se puede guardar un número en la columna binaria '%1'").arg(Column(column).Name));
     default:
         SetText(row, column, QString::number(value));
         break;
@@ -280,10 +308,10 @@ void TDataPacket::SetInt(int row, int column, int64_t value)
 
 void TDataPacket::SetFloat(int row, int column, double value)
 {
-    switch (m_storage[size_t(column)]) {
+    switch (kind(column)) {
     case Storage::Int:
         if (!std::isfinite(value) || std::fabs(value) >= 9.2233720368547758e18)
-            throw rtl::EConvertError(QStringLiteral("El valor está fuera del rango de la columna '%1'").arg(m_columns[size_t(column)].Name));
+            throw rtl::EConvertError(QStringLiteral("El valor está fuera del rango de la columna '%1'").arg(Column(column).Name));
         m_cells[cellIndex(row, column)] = uint64_t(roundEven(value));
         setNullBit(row, column, false);
         break;
@@ -293,7 +321,7 @@ void TDataPacket::SetFloat(int row, int column, double value)
         setNullBit(row, column, false);
         break;
     case Storage::Bytes:
-        throw rtl::EConvertError(QStringLiteral("No se puede guardar un número en la columna binaria '%1'").arg(m_columns[size_t(column)].Name));
+        throw rtl::EConvertError(QStringLiteral("No se puede guardar un número en la columna binaria '%1'").arg(Column(column).Name));
     default:
         SetText(row, column, rtl::FloatToStr(rtl::Extended(value)));
         break;
@@ -302,7 +330,7 @@ void TDataPacket::SetFloat(int row, int column, double value)
 
 void TDataPacket::SetDateTime(int row, int column, rtl::TDateTime value)
 {
-    switch (m_storage[size_t(column)]) {
+    switch (kind(column)) {
     case Storage::Ansi:
     case Storage::Text:
         SetText(row, column, db::DateTimeToIso(value));
@@ -315,7 +343,7 @@ void TDataPacket::SetDateTime(int row, int column, rtl::TDateTime value)
 
 void TDataPacket::SetBool(int row, int column, bool value)
 {
-    switch (m_storage[size_t(column)]) {
+    switch (kind(column)) {
     case Storage::Ansi:
     case Storage::Text:
         SetText(row, column, value ? QStringLiteral("True") : QStringLiteral("False"));
@@ -328,7 +356,7 @@ void TDataPacket::SetBool(int row, int column, bool value)
 
 void TDataPacket::SetText(int row, int column, QStringView value)
 {
-    switch (m_storage[size_t(column)]) {
+    switch (kind(column)) {
     case Storage::Ansi: {
         const QByteArray b = ToAnsi(value);
         storeBlob(row, column, b.constData(), size_t(b.size()));
@@ -368,7 +396,7 @@ void TDataPacket::SetText(int row, int column, QStringView value)
 
 void TDataPacket::SetAnsi(int row, int column, QByteArrayView bytes)
 {
-    const Storage s = m_storage[size_t(column)];
+    const Storage s = kind(column);
     if (s == Storage::Ansi || s == Storage::Bytes)
         storeBlob(row, column, bytes.data(), size_t(bytes.size()));
     else
@@ -382,7 +410,7 @@ void TDataPacket::SetBytes(int row, int column, QByteArrayView bytes)
 
 void TDataPacket::SetUtf8(int row, int column, QByteArrayView utf8)
 {
-    switch (m_storage[size_t(column)]) {
+    switch (kind(column)) {
     case Storage::Ansi: {
         bool ascii = true;
         for (char c : utf8) {
@@ -424,7 +452,7 @@ void TDataPacket::SetValue(int row, int column, const rtl::Variant &value)
         return;
     }
     if (v.IsArray())
-        throw rtl::EConvertError(QStringLiteral("La columna '%1' no admite una matriz").arg(m_columns[size_t(column)].Name));
+        throw rtl::EConvertError(QStringLiteral("La columna '%1' no admite una matriz").arg(Column(column).Name));
     switch (v.BaseType()) {
     case rtl::varDate: SetDateTime(row, column, v.AsDateTime()); return;
     case rtl::varBoolean: SetBool(row, column, v.AsBoolean()); return;
@@ -446,17 +474,17 @@ int64_t TDataPacket::AsInt(int row, int column) const
     if (IsNull(row, column))
         return 0;
     const uint64_t cell = m_cells[cellIndex(row, column)];
-    switch (m_storage[size_t(column)]) {
+    switch (kind(column)) {
     case Storage::Int: return int64_t(cell);
     case Storage::Float:
     case Storage::DateTime: {
         const double d = doubleOf(cell);
         if (!std::isfinite(d) || std::fabs(d) >= 9.2233720368547758e18)
-            throw rtl::EConvertError(QStringLiteral("El valor de la columna '%1' está fuera del rango entero").arg(m_columns[size_t(column)].Name));
+            throw rtl::EConvertError(QStringLiteral("El valor de la columna '%1' está fuera del rango entero").arg(Column(column).Name));
         return roundEven(d);
     }
     case Storage::Bytes:
-        throw rtl::EConvertError(QStringLiteral("La columna binaria '%1' no es un número").arg(m_columns[size_t(column)].Name));
+        throw rtl::EConvertError(QStringLiteral("La columna binaria '%1' no es un número").arg(Column(column).Name));
     default: {
         const QString t = AsText(row, column);
         int64_t v;
@@ -472,12 +500,12 @@ double TDataPacket::AsFloat(int row, int column) const
     if (IsNull(row, column))
         return 0.0;
     const uint64_t cell = m_cells[cellIndex(row, column)];
-    switch (m_storage[size_t(column)]) {
+    switch (kind(column)) {
     case Storage::Int: return double(int64_t(cell));
     case Storage::Float:
     case Storage::DateTime: return doubleOf(cell);
     case Storage::Bytes:
-        throw rtl::EConvertError(QStringLiteral("La columna binaria '%1' no es un número").arg(m_columns[size_t(column)].Name));
+        throw rtl::EConvertError(QStringLiteral("La columna binaria '%1' no es un número").arg(Column(column).Name));
     default: {
         const QString t = AsText(row, column);
         double v;
@@ -492,7 +520,7 @@ rtl::TDateTime TDataPacket::AsDateTime(int row, int column) const
 {
     if (IsNull(row, column))
         return 0.0;
-    switch (m_storage[size_t(column)]) {
+    switch (kind(column)) {
     case Storage::Ansi:
     case Storage::Text: {
         const QString t = AsText(row, column);
@@ -512,7 +540,7 @@ bool TDataPacket::AsBool(int row, int column) const
 {
     if (IsNull(row, column))
         return false;
-    switch (m_storage[size_t(column)]) {
+    switch (kind(column)) {
     case Storage::Int: return m_cells[cellIndex(row, column)] != 0;
     case Storage::Float:
     case Storage::DateTime: return AsFloat(row, column) != 0.0;
@@ -532,9 +560,9 @@ QString TDataPacket::AsText(int row, int column) const
     if (IsNull(row, column))
         return QString();
     const uint64_t cell = m_cells[cellIndex(row, column)];
-    switch (m_storage[size_t(column)]) {
+    switch (kind(column)) {
     case Storage::Int:
-        if (m_columns[size_t(column)].DataType == ftBoolean)
+        if (Column(column).DataType == ftBoolean)
             return cell ? QStringLiteral("True") : QStringLiteral("False");
         return QString::number(int64_t(cell));
     case Storage::Float: return rtl::FloatToStr(rtl::Extended(doubleOf(cell)));
@@ -555,7 +583,7 @@ QByteArray TDataPacket::AsAnsi(int row, int column) const
 {
     if (IsNull(row, column))
         return QByteArray();
-    const Storage s = m_storage[size_t(column)];
+    const Storage s = kind(column);
     if (s == Storage::Ansi || s == Storage::Bytes)
         return blob(row, column).toByteArray();
     return ToAnsi(AsText(row, column));
@@ -570,8 +598,8 @@ rtl::Variant TDataPacket::Value(int row, int column) const
 {
     if (IsNull(row, column))
         return rtl::Variant::Null();
-    const TFieldType t = m_columns[size_t(column)].DataType;
-    switch (m_storage[size_t(column)]) {
+    const TFieldType t = Column(column).DataType;
+    switch (kind(column)) {
     case Storage::Int: {
         const int64_t v = int64_t(m_cells[cellIndex(row, column)]);
         switch (t) {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace data {
@@ -17,7 +18,9 @@ namespace data {
 //
 // Columns. Each column is a TFieldDef (name, kind, size, fixed, required, read-only,
 // auto-generated). Names are found without regard to letter case. Columns are defined before
-// the first row is added.
+// the first row is added. Packets made from one another (copies, WithoutRows) share one
+// column layout until one of them adds a column, so that a row buffer or a packet of rows to
+// send costs no layout of its own.
 //
 // Storage by kind of column:
 //   integer kinds (ftSmallint, ftInteger, ftWord, ftAutoInc, ftLargeint, ftLongWord, ftShortint,
@@ -49,12 +52,16 @@ public:
     ~TDataPacket();
 
     // --- Columns
-    int ColumnCount() const { return int(m_columns.size()); }
-    const TFieldDef &Column(int index) const { return m_columns[size_t(index)]; }
-    const std::vector<TFieldDef> &Columns() const { return m_columns; }
+    int ColumnCount() const { return m_columnCount; }
+    const TFieldDef &Column(int index) const { return m_layout->Columns[size_t(index)]; }
+    const std::vector<TFieldDef> &Columns() const;
     int IndexOf(const QString &name) const;
     // Adds a column; every existing row gets a null cell for it.
     void AddColumn(const TFieldDef &def);
+    // A packet with these columns and no rows.
+    TDataPacket WithoutRows() const;
+    // True when both packets have the one column layout (one made from the other).
+    bool SharesColumnsWith(const TDataPacket &other) const { return m_layout == other.m_layout; }
 
     // --- Rows
     int RowCount() const { return m_rowCount; }
@@ -95,15 +102,21 @@ public:
 
 private:
     enum class Storage : uint8_t { Int, Float, DateTime, Ansi, Text, Bytes };
+    struct Layout
+    {
+        std::vector<TFieldDef> Columns;
+        std::vector<Storage> Kinds;
+    };
     static Storage storageFor(TFieldType type);
-    size_t cellIndex(int row, int column) const { return size_t(row) * m_columns.size() + size_t(column); }
+    Storage kind(int column) const { return m_layout->Kinds[size_t(column)]; }
+    size_t cellIndex(int row, int column) const { return size_t(row) * size_t(m_columnCount) + size_t(column); }
     void setNullBit(int row, int column, bool isNull);
     void storeBlob(int row, int column, const char *data, size_t size);
     QByteArrayView blob(int row, int column) const;
     void rebuildLayout(int oldColumns);
 
-    std::vector<TFieldDef> m_columns;
-    std::vector<Storage> m_storage;
+    std::shared_ptr<const Layout> m_layout;   // null without columns
+    int m_columnCount = 0;
     std::vector<uint64_t> m_cells;      // row-major
     std::vector<uint8_t> m_nulls;       // row-major, m_nullBytes per row; bit set = null
     std::vector<char> m_arena;          // [uint32 length][bytes]...

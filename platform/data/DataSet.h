@@ -175,6 +175,7 @@ private:
     void parseFilter() const;
     void startRow(bool append);
     void dropEditRow();
+    void resetBuffer();
     void checkEditing() const;
     const TDataPacket *activeBuffer(int &row) const;
     void fieldChanged(TField *field);
