@@ -34,7 +34,10 @@ public:
     QString Title() const { return m_title; }
     void SetTitle(const QString &title) { m_title = title; }
 
-    // Handles the events waiting in the event loop once, then returns.
+    // Handles the events waiting in the event loop once, then returns. A window painted less
+    // than a screen refresh ago is painted again at the next refresh instead of at once: a
+    // loop that pumps for every row shows every change a screen can show, without a paint
+    // per row.
     void ProcessMessages();
 
     // The default error display: the error's message in an error box; rtl::EAbort is silent.
@@ -73,6 +76,8 @@ public:
 private:
     void Adopt(QObject *component);
 
+    class PaintPacer;
+    PaintPacer *m_pacer = nullptr;   // a child of this object
     int m_tag = 0;
     QString m_title;
     QList<QPointer<QObject>> m_components;

@@ -1,6 +1,7 @@
 #include "platform/ui/Label.h"
 
 #include <QMouseEvent>
+#include <QStyle>
 
 namespace ui {
 
@@ -14,7 +15,38 @@ TLabel::TLabel(QWidget *parent, const QString &name) : TControl<QLabel>(parent, 
 void TLabel::SetCaption(const QString &caption)
 {
     setText(caption);
-    FitToCaption();
+    if (m_autoSize)
+        resize(CaptionSize());
+}
+
+QSize TLabel::CaptionSize() const
+{
+    // sizeHint lays the text out three times (the preferred, the one-line and the narrowest
+    // size); a label of plain text that does not wrap needs the preferred one only, and this
+    // is the computation sizeHint makes for it.
+    if (wordWrap() || textFormat() != Qt::PlainText || frameWidth() != 0 || buddy()
+        || (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable)))
+        return sizeHint();
+    ensurePolished();
+    const QString caption = text();
+    const int align = QStyle::visualAlignment(caption.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, alignment());
+    const QFontMetrics fm = fontMetrics();
+    int hextra = 2 * margin();
+    int vextra = hextra;
+    if (indent() > 0) {
+        if (align & (Qt::AlignLeft | Qt::AlignRight))
+            hextra += indent();
+        if (align & (Qt::AlignTop | Qt::AlignBottom))
+            vextra += indent();
+    }
+    const QMargins margins = contentsMargins();
+    // A label expands tabs; it keeps that flag beside its alignment.
+    const int flags = (align & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | Qt::TextExpandTabs;
+    const int width = (minimumWidth() > 0 ? minimumWidth() : 2000) - hextra - margins.left() - margins.right();
+    const QRect text = fm.boundingRect(0, 0, width, 2000, flags, caption);
+    return QSize(text.width() + hextra + margins.left() + margins.right(),
+                 text.height() + vextra + margins.top() + margins.bottom())
+        .expandedTo(minimumSize());
 }
 
 void TLabel::SetAutoSize(bool autoSize)

@@ -35,6 +35,8 @@ protected:
 
 private:
     void FitToCaption();
+    // The size sizeHint gives for the caption, without its layouts for the other sizes.
+    QSize CaptionSize() const;
 
     bool m_autoSize = true;
     bool m_transparent = true;

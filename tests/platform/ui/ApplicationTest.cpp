@@ -5,6 +5,7 @@
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/Label.h"
 
 #include <QTest>
 #include <QTimer>
@@ -185,6 +186,42 @@ TEST(TApplication, KeepsTheCompanyTagAndRunsPendingEventsOnProcessMessages)
     QTimer::singleShot(0, [&] { ran = true; });
     Application().ProcessMessages();
     EXPECT_TRUE(ran);
+}
+
+// Records the caption a label shows at each of its paints.
+class PaintLog : public QObject
+{
+public:
+    QStringList captions;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            captions << static_cast<TLabel *>(watched)->Caption();
+        return false;
+    }
+};
+
+TEST(TApplication, PumpingEveryChangePaintsAtScreenRefreshesAndEndsOnTheLastValues)
+{
+    TForm form;
+    auto *label = new TLabel(&form, u"LblPorNmPreem"_s);
+    form.Show();
+    QTest::qWaitForWindowExposed(&form);
+    PaintLog log;
+    label->installEventFilter(&log);
+    const int pumps = 2000;
+    for (int i = 1; i <= pumps; ++i) {
+        label->SetCaption(QString::number(i) + u'%');
+        EXPECT_EQ(label->Caption(), QString::number(i) + u'%'); // the value is there at once
+        Application().ProcessMessages();
+    }
+    // The held paint comes at the next refresh, with the last caption.
+    QTRY_COMPARE_WITH_TIMEOUT(log.captions.isEmpty() ? QString() : log.captions.last(), u"2000%"_s, 1000);
+    EXPECT_LT(log.captions.size(), pumps / 10);
+    // Outside a pump, a change paints as it always did.
+    log.captions.clear();
+    label->SetCaption(u"Proceso Terminado..."_s);
+    QTRY_COMPARE_WITH_TIMEOUT(log.captions.isEmpty() ? QString() : log.captions.last(), u"Proceso Terminado..."_s, 1000);
 }
 
 TEST(MessageBoxes, ReachTheResponderWithTextCaptionKindAndButtons)

@@ -194,6 +194,33 @@ TEST(TLabel, ClickFiresOnClickAndAutoSizeFollowsTheCaption)
     EXPECT_TRUE(percent->isVisible()); // added to a form on screen
 }
 
+TEST(TLabel, AutoSizeEqualsTheFullSizeHint)
+{
+    // Captions of the progress rows and a few harder ones (trailing blank, accents, mnemonic
+    // sign, tab, a second line, empty), in the fonts and alignments the forms use.
+    const QString captions[] = {u"Procesando... Empleado[1012000031]"_s, u"Procesando Cabeza... "_s, u"100%"_s,
+                                u"Presupuesto Anual por Centro de Costo / Cargo"_s, u"Año[2019] ñ"_s, u"A&B"_s,
+                                u"a\tb"_s, u"dos\nlíneas"_s, u""_s, u"  "_s};
+    const TAlignment alignments[] = {taLeftJustify, taRightJustify, taCenter};
+    TForm form;
+    form.Show();
+    for (bool bold : {false, true}) {
+        for (TAlignment alignment : alignments) {
+            auto *label = new TLabel(&form);
+            label->setFont(MakeFont(u"MS Sans Serif"_s, 8, bold));
+            label->SetAlignment(alignment);
+            for (const QString &caption : captions) {
+                label->SetCaption(caption);
+                EXPECT_EQ(label->size(), label->sizeHint()) << caption.toStdString() << " " << alignment;
+            }
+            label->setMargin(2);
+            label->setMinimumWidth(30);
+            label->SetCaption(captions[0]);
+            EXPECT_EQ(label->size(), label->sizeHint());
+        }
+    }
+}
+
 TEST(Controls, CommonPropertiesBehaveAlike)
 {
     TPanel panel(nullptr, u"PnlCabeza"_s);
