@@ -188,6 +188,7 @@ void TADConnection::registerSqliteFunctions()
     sqlite3 *native = *static_cast<sqlite3 *const *>(handle.constData());
     if (!native)
         raiseOpenError(QStringLiteral("sin acceso al manejador nativo"));
+    m_native = native;
     if (sqlite3_create_function(native, "CHR", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &sqliteChr,
                                 nullptr, nullptr) != SQLITE_OK)
         raiseOpenError(QString::fromUtf8(sqlite3_errmsg(native)));
@@ -203,10 +204,36 @@ void TADConnection::Close()
         if (db.isOpen()) {
             if (m_inTransaction)
                 db.rollback();
+            finalizeTransactionStatements();
             db.close();
         }
     }
+    finalizeTransactionStatements();
+    m_native = nullptr;
     m_inTransaction = false;
+}
+
+void TADConnection::finalizeTransactionStatements()
+{
+    for (sqlite3_stmt **st : {&m_begin, &m_commit, &m_rollback}) {
+        if (*st)
+            sqlite3_finalize(*st);
+        *st = nullptr;
+    }
+}
+
+bool TADConnection::stepNative(sqlite3_stmt *&statement, const char *sql, QString &error)
+{
+    if (!statement && sqlite3_prepare_v2(m_native, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        error = QString::fromUtf8(sqlite3_errmsg(m_native));
+        statement = nullptr;
+        return false;
+    }
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE)
+        error = QString::fromUtf8(sqlite3_errmsg(m_native));
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
 }
 
 void TADConnection::CheckActive()
@@ -235,14 +262,23 @@ int TADConnection::ExecSQL(const QString &sql, const std::vector<rtl::Variant> &
     return st.Execute();
 }
 
+// On SQLite the three statements run prepared on the native handle: a copy opens and commits
+// a transaction for every row, and the driver would prepare them anew each time.
 void TADConnection::StartTransaction()
 {
-    CheckActive();
+    if (!m_native)
+        CheckActive();
     if (m_inTransaction)
         throw rtl::EDatabaseError(QStringLiteral("La conexión '%1' ya tiene una transacción activa").arg(Name()));
-    QSqlDatabase db = Database();
-    if (!db.transaction())
-        throw rtl::EDatabaseError(errorText(db.lastError()));
+    if (m_native) {
+        QString error;
+        if (!stepNative(m_begin, "BEGIN", error))
+            throw rtl::EDatabaseError(error);
+    } else {
+        QSqlDatabase db = Database();
+        if (!db.transaction())
+            throw rtl::EDatabaseError(errorText(db.lastError()));
+    }
     m_inTransaction = true;
 }
 
@@ -250,6 +286,17 @@ void TADConnection::Commit()
 {
     if (!m_inTransaction)
         throw rtl::EDatabaseError(QStringLiteral("La conexión '%1' no tiene una transacción activa").arg(Name()));
+    if (m_native) {
+        QString error;
+        if (!stepNative(m_commit, "COMMIT", error)) {
+            QString ignored;
+            stepNative(m_rollback, "ROLLBACK", ignored);
+            m_inTransaction = false;
+            throw rtl::EDatabaseError(error);
+        }
+        m_inTransaction = false;
+        return;
+    }
     QSqlDatabase db = Database();
     if (!db.commit()) {
         const QString msg = errorText(db.lastError());
@@ -264,8 +311,14 @@ void TADConnection::Rollback()
 {
     if (!m_inTransaction)
         return;
-    QSqlDatabase db = Database();
     m_inTransaction = false;
+    if (m_native) {
+        QString error;
+        if (!stepNative(m_rollback, "ROLLBACK", error))
+            throw rtl::EDatabaseError(error);
+        return;
+    }
+    QSqlDatabase db = Database();
     if (!db.rollback())
         throw rtl::EDatabaseError(errorText(db.lastError()));
 }

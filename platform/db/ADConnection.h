@@ -10,6 +10,9 @@
 #include <functional>
 #include <vector>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace db {
 
 // A database connection (the stand-in for the AnyDAC connection component).
@@ -99,12 +102,19 @@ signals:
 private:
     void registerSqliteFunctions();
     [[noreturn]] void raiseOpenError(const QString &detail) const;
+    void finalizeTransactionStatements();
+    // Steps a transaction statement, preparing it on first use; false with the error.
+    bool stepNative(sqlite3_stmt *&statement, const char *sql, QString &error);
 
     QStringList m_params;
     QString m_connectionName;
     bool m_loginPrompt = false;
     bool m_autoConnect = true;
     bool m_inTransaction = false;
+    sqlite3 *m_native = nullptr;      // the SQLite handle while open
+    sqlite3_stmt *m_begin = nullptr;
+    sqlite3_stmt *m_commit = nullptr;
+    sqlite3_stmt *m_rollback = nullptr;
 };
 
 } // namespace db

@@ -152,6 +152,30 @@ TEST_F(ConnectionTest, RollbackLeavesNoRow)
     EXPECT_EQ(scalar(*c, u"SELECT COUNT(*) FROM T"_s), u"1"_s);
 }
 
+TEST_F(ConnectionTest, RefusedCommitRaisesTheDatabaseMessageAndRollsBack)
+{
+    auto c = make();
+    c->ExecSQL(u"PRAGMA foreign_keys = ON"_s);
+    c->ExecSQL(u"CREATE TABLE P (ID INTEGER PRIMARY KEY)"_s);
+    c->ExecSQL(u"CREATE TABLE C (P INTEGER REFERENCES P (ID) DEFERRABLE INITIALLY DEFERRED)"_s);
+    c->StartTransaction();
+    c->ExecSQL(u"INSERT INTO C VALUES (5)"_s);
+    try {
+        c->Commit();
+        FAIL();
+    } catch (const rtl::EDatabaseError &e) {
+        EXPECT_TRUE(e.Message().contains(u"FOREIGN KEY constraint failed"_s)) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(c->InTransaction());
+    EXPECT_EQ(scalar(*c, u"SELECT COUNT(*) FROM C"_s), u"0"_s);
+    // Still usable, also after closing and opening again.
+    c->Close();
+    c->StartTransaction();
+    c->ExecSQL(u"INSERT INTO P VALUES (5)"_s);
+    c->Commit();
+    EXPECT_EQ(scalar(*c, u"SELECT COUNT(*) FROM P"_s), u"1"_s);
+}
+
 TEST_F(ConnectionTest, EachObjectHasItsOwnQtConnectionRemovedOnDestruction)
 {
     QString first, second;
