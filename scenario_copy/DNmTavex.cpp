@@ -47,14 +47,18 @@ void TDtmNmTavex::SetRemoteServer(suite::TCustomRemoteServer *server)
     QryGnEmpre->SetRemoteServer(server);
 }
 
-void TDtmNmTavex::AbrirEscenario(suite::SClientDataSet *pQry, int16_t pSmAnoPres, int16_t pSmSecPres)
+void TDtmNmTavex::AbrirEscenario(suite::SClientDataSet *pQry, int16_t pSmAnoPres, int16_t pSmSecPres,
+                                 bool pBoBombear)
 {
     pQry->Close();
     data::TParams &params = pQry->Params();
     params[0].SetValue(rtl::Variant(int32_t(ui::Application().Tag())));
     params[1].SetValue(rtl::Variant(pSmAnoPres));
     params[2].SetValue(rtl::Variant(pSmSecPres));
-    pQry->Open();
+    if (pBoBombear)
+        pQry->OpenInPieces([] { ui::Application().ProcessMessages(); });
+    else
+        pQry->Open();
 }
 
 void TDtmNmTavex::stampNewRow(suite::SClientDataSet *dataSet)

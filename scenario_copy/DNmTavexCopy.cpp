@@ -217,7 +217,7 @@ void CopiarParte(TDtmNmTavex &dtm, const TParteCopia &parte, const TControlesAva
     suite::SClientDataSet *sel = dtm.SelDataSet(parte.Tabla);
     suite::SClientDataSet *ins = dtm.InsDataSet(parte.Tabla);
 
-    dtm.AbrirEscenario(sel, gSmAnoOrig, gSmSecOrig);
+    dtm.AbrirEscenario(sel, gSmAnoOrig, gSmSecOrig, true);
     if (sel->IsEmpty()) {
         fila.Estado(u"No se encuentran datos..."_s);
         ui::Application().ProcessMessages();

@@ -24,14 +24,26 @@ QString TServerProvider::Who() const
 
 data::TDataPacket TServerProvider::GetRecords(const QString &commandText, const data::TParams &params)
 {
+    return getRecords(commandText, params, {});
+}
+
+data::TDataPacket TServerProvider::GetRecordsInPieces(const QString &commandText, const data::TParams &params,
+                                                      const std::function<void()> &between)
+{
+    return getRecords(commandText, params, between);
+}
+
+data::TDataPacket TServerProvider::getRecords(const QString &commandText, const data::TParams &params,
+                                              const std::function<void()> &between)
+{
     if (m_def.RunsClientText && !commandText.trimmed().isEmpty()) {
         m_guard.CheckStatement(db::ParseSql(commandText).Positional, Who());
-        return data::RunQuery(m_reader, commandText, params);
+        return data::RunQuery(m_reader, commandText, params, between);
     }
     if (!m_def.OwnQuery)
         throw rtl::EDatabaseError(QStringLiteral("%1 no recibió el texto de la consulta.").arg(Who()));
     const TOwnQuery query = m_def.OwnQuery(params);
-    return data::RunQuery(m_reader, query.Sql, query.Params);
+    return data::RunQuery(m_reader, query.Sql, query.Params, between);
 }
 
 data::TApplyResult TServerProvider::ApplyInserts(const data::TDataPacket &rows, int maxErrors)

@@ -26,6 +26,7 @@ struct TOwnQuery
 // GetRecords runs the client's command text with the client's parameters when the provider
 // takes client texts and one was sent; otherwise its own query. Either runs on the server's
 // read-only connection, values bound to the :NAME markers, never pasted into the text.
+// GetRecordsInPieces reads the same rows in pieces, calling `between` after each piece.
 // ApplyInserts writes the rows into the provider's table on the writing connection, each row
 // its own committed transaction, through one table writer kept for the provider's life (its
 // prepared INSERTs are reused from one apply to the next). A provider without table refuses
@@ -51,12 +52,17 @@ public:
     const QString &Table() const { return m_def.Table; }
 
     data::TDataPacket GetRecords(const QString &commandText, const data::TParams &params) override;
+    data::TDataPacket GetRecordsInPieces(const QString &commandText, const data::TParams &params,
+                                         const std::function<void()> &between) override;
     data::TApplyResult ApplyInserts(const data::TDataPacket &rows, int maxErrors) override;
 
     // "El proveedor "X"", for messages.
     QString Who() const;
 
 private:
+    data::TDataPacket getRecords(const QString &commandText, const data::TParams &params,
+                                 const std::function<void()> &between);
+
     Definition m_def;
     db::TADConnection &m_reader;
     TReadOnlyGuard &m_guard;

@@ -50,7 +50,19 @@ TDataPacket TClientDataSet::DoGetRecords(const QString &commandText, const TPara
     IProvider *p = ResolveProvider();
     if (!p)
         DatabaseError(QStringLiteral("Falta el proveedor de datos o el paquete de datos"));
-    return p->GetRecords(commandText, params);
+    return m_between ? p->GetRecordsInPieces(commandText, params, m_between) : p->GetRecords(commandText, params);
+}
+
+void TClientDataSet::OpenInPieces(std::function<void()> between)
+{
+    m_between = std::move(between);
+    try {
+        Open();
+    } catch (...) {
+        m_between = nullptr;
+        throw;
+    }
+    m_between = nullptr;
 }
 
 TApplyResult TClientDataSet::DoApplyInserts(const TDataPacket &rows, int maxErrors)

@@ -36,6 +36,10 @@ namespace data {
 // a dataset that came from a provider (the provider writes inserts only); an in-memory table
 // (CreateDataSet, XML) edits its rows freely.
 //
+// OpenInPieces(between) opens as Open does, asking the provider for its rows in pieces
+// (IProvider::GetRecordsInPieces) with `between` called between two pieces; every row is held
+// before it returns, and a failure is raised as by Open.
+//
 // Close drops the rows and the change log.
 class DATA_API TClientDataSet : public TDataSet
 {
@@ -59,6 +63,8 @@ public:
     QString XMLData() const;
     // Closes the dataset and opens it on a copy of a packet.
     void SetData(const TDataPacket &packet);
+
+    void OpenInPieces(std::function<void()> between);
 
     IProvider *Provider() const { return m_provider; }
     void SetProvider(IProvider *provider) { m_provider = provider; }
@@ -84,6 +90,8 @@ protected:
     // The provider the hooks use by default.
     virtual IProvider *ResolveProvider() { return m_provider; }
     virtual TDataPacket DoGetRecords(const QString &commandText, const TParams &params);
+    // What OpenInPieces runs between two pieces; empty for Open.
+    const std::function<void()> &BetweenPieces() const { return m_between; }
     virtual TApplyResult DoApplyInserts(const TDataPacket &rows, int maxErrors);
 
     TDataPacket InternalOpen() override;
@@ -103,6 +111,7 @@ private:
     TDataPacket m_pending;
     bool m_hasPending = false;
     bool m_fromProvider = false;
+    std::function<void()> m_between;
 };
 
 } // namespace data

@@ -155,8 +155,8 @@ void TDataPacket::rebuildLayout(int oldColumns)
         m_nullBytes = newNullBytes;
         return;
     }
-    std::vector<uint64_t> cells(size_t(m_rowCount) * size_t(newColumns), 0);
-    std::vector<uint8_t> nulls(size_t(m_rowCount) * size_t(newNullBytes), 0);
+    TPodBuffer<uint64_t> cells(size_t(m_rowCount) * size_t(newColumns), 0);
+    TPodBuffer<uint8_t> nulls(size_t(m_rowCount) * size_t(newNullBytes), 0);
     for (int r = 0; r < m_rowCount; ++r) {
         for (int c = 0; c < newColumns; ++c) {
             bool isNull = true;
@@ -266,9 +266,8 @@ void TDataPacket::storeBlob(int row, int column, const char *data, size_t size)
     if (size > 0) {
         const size_t at = m_arena.size();
         const uint32_t len = uint32_t(size);
-        m_arena.resize(at + sizeof len + size);
-        std::memcpy(m_arena.data() + at, &len, sizeof len);
-        std::memcpy(m_arena.data() + at + sizeof len, data, size);
+        m_arena.append(reinterpret_cast<const char *>(&len), sizeof len);
+        m_arena.append(data, size);
         ref = uint64_t(at) + 1;
     }
     m_cells[cellIndex(row, column)] = ref;

@@ -2,6 +2,7 @@
 
 #include "platform/data/DataExport.h"
 #include "platform/data/FieldDef.h"
+#include "platform/data/PodBuffer.h"
 #include "platform/rtl/Variant.h"
 
 #include <QByteArray>
@@ -101,6 +102,7 @@ public:
     size_t MemoryUsed() const;
 
 private:
+    friend class TPacketReader;
     enum class Storage : uint8_t { Int, Float, DateTime, Ansi, Text, Bytes };
     struct Layout
     {
@@ -117,9 +119,9 @@ private:
 
     std::shared_ptr<const Layout> m_layout;   // null without columns
     int m_columnCount = 0;
-    std::vector<uint64_t> m_cells;      // row-major
-    std::vector<uint8_t> m_nulls;       // row-major, m_nullBytes per row; bit set = null
-    std::vector<char> m_arena;          // [uint32 length][bytes]...
+    TPodBuffer<uint64_t> m_cells;       // row-major
+    TPodBuffer<uint8_t> m_nulls;        // row-major, m_nullBytes per row; bit set = null
+    TPodBuffer<char> m_arena;           // [uint32 length][bytes]...
     int m_nullBytes = 0;
     int m_rowCount = 0;
 };

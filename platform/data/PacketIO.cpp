@@ -5,7 +5,10 @@
 #include "platform/db/SqlDateTime.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <QElapsedTimer>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace data {
 
@@ -30,7 +33,116 @@ Kind kindOf(TFieldType t)
 
 } // namespace
 
-TDataPacket ReadPacket(db::TADStatement &st)
+// Appends the statement's rows to a packet, storing the cells whose stored kind matches the
+// column's storage straight into the packet; other cells go through the packet's setters.
+class TPacketReader
+{
+public:
+    using Storage = TDataPacket::Storage;
+    using Cell = db::TADStatement::TCell;
+    using CellType = db::TADStatement::TCellType;
+
+    static void AppendRow(TDataPacket &p, const Cell *cells)
+    {
+        const int row = p.m_rowCount;
+        const size_t n = size_t(p.m_columnCount);
+        const size_t at = p.m_cells.size();
+        const size_t nullAt = p.m_nulls.size();
+        p.m_cells.extend(n);
+        std::memset(p.m_nulls.extend(size_t(p.m_nullBytes)), 0xFF, size_t(p.m_nullBytes));
+        ++p.m_rowCount;
+        uint64_t *out = p.m_cells.data() + at;
+        uint8_t *nulls = p.m_nulls.data() + nullAt;
+        const Storage *kinds = p.m_layout->Kinds.data();
+        for (size_t c = 0; c < n; ++c) {
+            const Cell &cell = cells[c];
+            const Storage k = kinds[c];
+            const uint8_t present = uint8_t(~(1u << (c % 8)));
+            out[c] = 0;
+            switch (cell.Type) {
+            case CellType::Null: continue;
+            case CellType::Integer:
+                if (k == Storage::Int) {
+                    out[c] = uint64_t(cell.Int);
+                    nulls[c / 8] &= present;
+                } else {
+                    p.SetInt(row, int(c), cell.Int);
+                }
+                continue;
+            case CellType::Float:
+                if (k == Storage::Float || k == Storage::DateTime) {
+                    out[c] = std::bit_cast<uint64_t>(cell.Float);
+                    nulls[c / 8] &= present;
+                } else {
+                    p.SetFloat(row, int(c), cell.Float);
+                }
+                continue;
+            case CellType::Text:
+                if (k == Storage::Ansi && isAscii(cell.Bytes)) {
+                    out[c] = appendBlob(p, cell.Bytes);
+                    nulls[c / 8] &= present;
+                    continue;
+                }
+                if (k == Storage::DateTime) {
+                    double v;
+                    if (db::TryIsoToDateTime(cell.Bytes, v)) {
+                        out[c] = std::bit_cast<uint64_t>(v);
+                        nulls[c / 8] &= present;
+                        continue;
+                    }
+                }
+                p.SetUtf8(row, int(c), cell.Bytes);
+                continue;
+            case CellType::Blob:
+                if (k == Storage::Text)
+                    p.SetUtf8(row, int(c), cell.Bytes);
+                else
+                    p.SetBytes(row, int(c), cell.Bytes);
+                continue;
+            }
+        }
+    }
+
+    // Gives back what the growth left unused.
+    static void Trim(TDataPacket &p)
+    {
+        p.m_cells.shrink_to_fit();
+        p.m_nulls.shrink_to_fit();
+        p.m_arena.shrink_to_fit();
+    }
+
+private:
+    static bool isAscii(QByteArrayView bytes)
+    {
+        for (char ch : bytes)
+            if (static_cast<unsigned char>(ch) >= 0x80)
+                return false;
+        return true;
+    }
+    // The arena entry of a text (as TDataPacket::storeBlob lays it out), appended without
+    // clearing the bytes first.
+    static uint64_t appendBlob(TDataPacket &p, QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return 0;
+        const size_t at = p.m_arena.size();
+        const uint32_t len = uint32_t(bytes.size());
+        p.m_arena.append(reinterpret_cast<const char *>(&len), sizeof len);
+        p.m_arena.append(bytes.data(), size_t(bytes.size()));
+        return uint64_t(at) + 1;
+    }
+};
+
+namespace {
+
+// How long a piece of a read in pieces lasts, and how many rows pass between two looks at
+// the clock.
+constexpr qint64 kPieceNs = 8'000'000;
+constexpr int kRowsPerLook = 128;
+
+} // namespace
+
+TDataPacket ReadPacket(db::TADStatement &st, const std::function<void()> &between)
 {
     // The first row settles the kinds of undeclared columns.
     bool more = st.Next();
@@ -43,30 +155,25 @@ TDataPacket ReadPacket(db::TADStatement &st)
         cols.push_back(d);
     }
     TDataPacket p(cols);
-    std::vector<Kind> kinds;
-    for (const TFieldDef &d : cols)
-        kinds.push_back(kindOf(d.DataType));
-    const int n = int(cols.size());
-    using Cell = db::TADStatement::TCellType;
+    std::vector<db::TADStatement::TCell> cells(cols.size());
+    QElapsedTimer clock;
+    if (between)
+        clock.start();
+    int sinceLook = 0;
     while (more) {
-        const int row = p.AppendRow();
-        for (int c = 0; c < n; ++c) {
-            switch (st.CellType(c)) {
-            case Cell::Null: break; // new rows start null
-            case Cell::Integer: p.SetInt(row, c, st.CellInt(c)); break;
-            case Cell::Float: p.SetFloat(row, c, st.CellFloat(c)); break;
-            case Cell::Text: p.SetUtf8(row, c, st.CellUtf8(c)); break;
-            case Cell::Blob:
-                if (kinds[size_t(c)] == Kind::Text)
-                    p.SetUtf8(row, c, st.CellBytes(c));
-                else
-                    p.SetBytes(row, c, st.CellBytes(c));
-                break;
+        st.RowCells(cells.data());
+        TPacketReader::AppendRow(p, cells.data());
+        more = st.Next();
+        if (between && more && ++sinceLook == kRowsPerLook) {
+            sinceLook = 0;
+            if (clock.nsecsElapsed() >= kPieceNs) {
+                between();
+                clock.restart();
             }
         }
-        more = st.Next();
     }
     st.CloseCursor();
+    TPacketReader::Trim(p);
     return p;
 }
 
@@ -95,13 +202,14 @@ void BindCell(db::TADStatement &st, int index, const TDataPacket &p, int row, in
     }
 }
 
-TDataPacket RunQuery(db::TADConnection &connection, const QString &sql, const TParams &params)
+TDataPacket RunQuery(db::TADConnection &connection, const QString &sql, const TParams &params,
+                     const std::function<void()> &between)
 {
     db::TADStatement st(connection);
     st.Prepare(sql);
     BindParams(st, params);
     st.Open();
-    return ReadPacket(st);
+    return ReadPacket(st, between);
 }
 
 } // namespace data

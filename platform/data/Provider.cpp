@@ -4,4 +4,10 @@ namespace data {
 
 IProvider::~IProvider() = default;
 
+TDataPacket IProvider::GetRecordsInPieces(const QString &commandText, const TParams &params,
+                                          const std::function<void()> &)
+{
+    return GetRecords(commandText, params);
+}
+
 } // namespace data

@@ -621,6 +621,52 @@ QByteArrayView TADStatement::CellBytes(int column) const
     return buf;
 }
 
+void TADStatement::RowCells(TCell *cells) const
+{
+    const int n = int(m_columns.size());
+    if (d->sqlite) {
+        sqlite3_stmt *st = d->stmt;
+        for (int c = 0; c < n; ++c) {
+            TCell &cell = cells[c];
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER:
+                cell.Type = TCellType::Integer;
+                cell.Int = sqlite3_column_int64(st, c);
+                break;
+            case SQLITE_FLOAT:
+                cell.Type = TCellType::Float;
+                cell.Float = sqlite3_column_double(st, c);
+                break;
+            case SQLITE_TEXT: {
+                cell.Type = TCellType::Text;
+                const unsigned char *t = sqlite3_column_text(st, c);
+                cell.Bytes = QByteArrayView(reinterpret_cast<const char *>(t), sqlite3_column_bytes(st, c));
+                break;
+            }
+            case SQLITE_BLOB: {
+                cell.Type = TCellType::Blob;
+                const void *b = sqlite3_column_blob(st, c);
+                cell.Bytes = QByteArrayView(static_cast<const char *>(b), sqlite3_column_bytes(st, c));
+                break;
+            }
+            default: cell.Type = TCellType::Null; break;
+            }
+        }
+        return;
+    }
+    for (int c = 0; c < n; ++c) {
+        TCell &cell = cells[c];
+        cell.Type = CellType(c);
+        switch (cell.Type) {
+        case TCellType::Integer: cell.Int = CellInt(c); break;
+        case TCellType::Float: cell.Float = CellFloat(c); break;
+        case TCellType::Text: cell.Bytes = CellUtf8(c); break;
+        case TCellType::Blob: cell.Bytes = CellBytes(c); break;
+        case TCellType::Null: break;
+        }
+    }
+}
+
 QVariant TADStatement::QtValue(int column) const
 {
     if (!d->sqlite)

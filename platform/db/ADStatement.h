@@ -105,6 +105,16 @@ public:
     double CellFloat(int column) const;
     QByteArrayView CellUtf8(int column) const;
     QByteArrayView CellBytes(int column) const;
+    // Every cell of the current row in one call: Int for Integer, Float for Float, Bytes for
+    // Text (UTF-8) and Blob; cells must hold ColumnCount() entries.
+    struct TCell
+    {
+        TCellType Type;
+        int64_t Int;
+        double Float;
+        QByteArrayView Bytes;
+    };
+    void RowCells(TCell *cells) const;
 
     TADConnection &Connection() const;
 

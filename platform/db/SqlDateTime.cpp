@@ -161,6 +161,29 @@ bool TryIsoToDateTime(QStringView s, rtl::TDateTime &value)
 
 bool TryIsoToDateTime(QByteArrayView s, rtl::TDateTime &value)
 {
+    // The form the database hands back for every stamp, "YYYY-MM-DD HH:MM:SS.mmm", read in one
+    // pass; anything else (or a value out of range) takes the general reading.
+    if (s.size() == 23 && s[4] == '-' && s[7] == '-' && s[10] == ' ' && s[13] == ':' && s[16] == ':' && s[19] == '.') {
+        const char *t = s.data();
+        unsigned bad = 0;
+        auto num = [&](int from, int count) {
+            int v = 0;
+            for (int i = from; i < from + count; ++i) {
+                const unsigned digit = unsigned(t[i] - '0');
+                bad |= digit > 9 ? 1u : 0u;
+                v = v * 10 + int(digit);
+            }
+            return v;
+        };
+        const int y = num(0, 4), m = num(5, 2), d = num(8, 2);
+        const int hh = num(11, 2), mi = num(14, 2), ss = num(17, 2), ms = num(20, 3);
+        if (!bad && y >= 1 && m >= 1 && m <= 12 && d >= 1 && d <= 28 && hh <= 23 && mi <= 59 && ss <= 59) {
+            const double date = double(daysFromCivil(y, unsigned(m), unsigned(d)) - kEpoch);
+            const double time = (double(hh) * 3600000.0 + mi * 60000.0 + ss * 1000.0 + ms) / rtl::MSecsPerDay;
+            value = date < 0 ? date - time : date + time;
+            return true;
+        }
+    }
     return parseIso(s, value);
 }
 
