@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextOption>
 
 namespace report {
 
@@ -128,6 +129,52 @@ QString TRichText::PlainText(const QList<TTextRun> &runs)
     return text;
 }
 
+namespace {
+
+QTextCharFormat runFormat(const TTextRun &run, const QFont &font, const QColor &color)
+{
+    QTextCharFormat format;
+    format.setFont(font);
+    format.setFontWeight(run.Bold || font.bold() ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(run.Italic || font.italic());
+    format.setFontUnderline(run.Underline || font.underline());
+    format.setFontStrikeOut(run.StrikeOut || font.strikeOut());
+    if (run.Script == TTextRun::Sub)
+        format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    else if (run.Script == TTextRun::Super)
+        format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    format.setForeground(run.Color.isValid() ? run.Color : color);
+    return format;
+}
+
+Qt::Alignment alignmentOf(TfrxHAlign align)
+{
+    switch (align) {
+    case haRight: return Qt::AlignRight;
+    case haCenter: return Qt::AlignHCenter;
+    case haBlock: return Qt::AlignJustify;
+    case haLeft: break;
+    }
+    return Qt::AlignLeft;
+}
+
+// One paragraph in the normal script: what a text layout of its own lays out as the document
+// lays out its block.
+bool isSimple(const QList<TTextRun> &runs)
+{
+    for (const TTextRun &run : runs) {
+        if (run.Script != TTextRun::Normal)
+            return false;
+        for (const QChar c : run.Text)
+            if (c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == u'\f'
+                || c == u'\v')
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::unique_ptr<QTextDocument> TRichText::Layout(const QList<TTextRun> &runs, const QFont &font, const QColor &color,
                                                  TfrxHAlign align, bool wordWrap, double widthMm)
 {
@@ -143,29 +190,13 @@ std::unique_ptr<QTextDocument> TRichText::Layout(const QList<TTextRun> &runs, co
 
     QTextCursor cursor(doc.get());
     QTextBlockFormat block;
-    switch (align) {
-    case haLeft: block.setAlignment(Qt::AlignLeft); break;
-    case haRight: block.setAlignment(Qt::AlignRight); break;
-    case haCenter: block.setAlignment(Qt::AlignHCenter); break;
-    case haBlock: block.setAlignment(Qt::AlignJustify); break;
-    }
+    block.setAlignment(alignmentOf(align));
     cursor.setBlockFormat(block);
     for (const TTextRun &run : runs) {
-        QTextCharFormat format;
-        format.setFont(font);
-        format.setFontWeight(run.Bold || font.bold() ? QFont::Bold : QFont::Normal);
-        format.setFontItalic(run.Italic || font.italic());
-        format.setFontUnderline(run.Underline || font.underline());
-        format.setFontStrikeOut(run.StrikeOut || font.strikeOut());
-        if (run.Script == TTextRun::Sub)
-            format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-        else if (run.Script == TTextRun::Super)
-            format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-        format.setForeground(run.Color.isValid() ? run.Color : color);
         // Carriage returns of Windows line ends would print as boxes.
         QString text = run.Text;
         text.remove(u'\r');
-        cursor.insertText(text, format);
+        cursor.insertText(text, runFormat(run, font, color));
     }
     return doc;
 }
@@ -203,6 +234,117 @@ void TRichText::Draw(QPainter &painter, const QTextDocument &document, double le
     context.clip = clip;
     context.palette.setColor(QPalette::Text, Qt::black);
     document.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+} // namespace report
+
+namespace report {
+
+TLaidText::TLaidText(const QList<TTextRun> &runs, const QFont &font, const QColor &color, TfrxHAlign align,
+                     bool wordWrap, double widthMm)
+{
+    if (runs.isEmpty())
+        return;
+    if (!isSimple(runs)) {
+        m_document = TRichText::Layout(runs, font, color, align, wordWrap, widthMm);
+        m_width = qMax(m_document->textWidth(), m_document->documentLayout()->documentSize().width());
+        m_height = m_document->documentLayout()->documentSize().height();
+        return;
+    }
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+    formats.reserve(runs.size());
+    for (const TTextRun &run : runs) {
+        QString part = run.Text;
+        part.remove(u'\r');
+        if (part.isEmpty())
+            continue;
+        formats.append({int(text.size()), int(part.size()), runFormat(run, font, color)});
+        text += part;
+    }
+    m_layout = std::make_unique<QTextLayout>(text, font, layoutDevice());
+    QTextOption option;
+    option.setWrapMode(wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setAlignment(alignmentOf(align));
+    m_layout->setTextOption(option);
+    m_layout->setFormats(formats);
+    m_layout->setCacheEnabled(true);
+    const double lineWidth = qMax(0.0, widthMm / TRichText::MmPerLayoutUnit);
+    double y = 0;
+    double widest = lineWidth;
+    m_layout->beginLayout();
+    for (;;) {
+        QTextLine line = m_layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLeadingIncluded(true);
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        widest = qMax(widest, line.naturalTextWidth());
+    }
+    m_layout->endLayout();
+    m_width = widest;
+    m_height = y;
+}
+
+TLaidText::~TLaidText() = default;
+
+QRectF TLaidText::LinesRect() const
+{
+    if (m_document)
+        return QRectF(0, 0, m_width * TRichText::MmPerLayoutUnit, m_height * TRichText::MmPerLayoutUnit);
+    if (!m_layout)
+        return QRectF();
+    QRectF lines;
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        // Text wider than its line (no wrap) runs past the line's width.
+        lines |= QRectF(line.x() + qMin(0.0, line.cursorToX(0)), line.y(),
+                        qMax(line.width(), line.naturalTextWidth()), line.height());
+    }
+    return QRectF(lines.x() * TRichText::MmPerLayoutUnit, lines.y() * TRichText::MmPerLayoutUnit,
+                  lines.width() * TRichText::MmPerLayoutUnit, lines.height() * TRichText::MmPerLayoutUnit);
+}
+
+double TLaidText::Height() const
+{
+    return m_height * TRichText::MmPerLayoutUnit;
+}
+
+QList<double> TLaidText::LineBottoms() const
+{
+    if (m_document)
+        return TRichText::LineBottoms(*m_document);
+    QList<double> bottoms;
+    if (!m_layout)
+        return bottoms;
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        bottoms.append((line.y() + line.height()) * TRichText::MmPerLayoutUnit);
+    }
+    return bottoms;
+}
+
+void TLaidText::Draw(QPainter &painter, double leftMm, double topMm, double textTopMm, double textHeightMm,
+                     bool clip) const
+{
+    if (m_document) {
+        TRichText::Draw(painter, *m_document, leftMm, topMm, textTopMm, textHeightMm);
+        return;
+    }
+    if (!m_layout)
+        return;
+    painter.save();
+    painter.translate(leftMm, topMm - textTopMm);
+    painter.scale(TRichText::MmPerLayoutUnit, TRichText::MmPerLayoutUnit);
+    const QRectF slice(-m_width, textTopMm / TRichText::MmPerLayoutUnit, m_width * 3,
+                       textHeightMm / TRichText::MmPerLayoutUnit);
+    if (clip)
+        painter.setClipRect(slice, Qt::IntersectClip);
+    painter.setPen(Qt::black);
+    m_layout->draw(&painter, QPointF(0, 0), {}, slice);
     painter.restore();
 }
 

@@ -6,11 +6,13 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <memory>
 
 class QPainter;
 class QTextDocument;
+class QTextLayout;
 
 namespace report {
 
@@ -56,6 +58,37 @@ public:
 
     static constexpr int LayoutDpi = 600;
     static constexpr double MmPerLayoutUnit = MmPerInch / LayoutDpi;
+};
+
+// Runs laid out as TRichText::Layout lays them, for measuring and painting. A text of one
+// paragraph in the normal script (every text without tags, most with a few) is laid out
+// straight on a text layout, the way the document would lay out its only block, without
+// building a document; other texts go through TRichText::Layout.
+class REPORT_API TLaidText
+{
+public:
+    TLaidText(const QList<TTextRun> &runs, const QFont &font, const QColor &color, TfrxHAlign align, bool wordWrap,
+              double widthMm);
+    ~TLaidText();
+    TLaidText(const TLaidText &) = delete;
+    TLaidText &operator=(const TLaidText &) = delete;
+
+    bool IsEmpty() const { return !m_document && !m_layout; }
+    // The box the lines take, in millimetres from the text's top-left corner.
+    QRectF LinesRect() const;
+    bool UsesDocument() const { return bool(m_document); }
+    // As TRichText::Height, LineBottoms and Draw.
+    double Height() const;
+    QList<double> LineBottoms() const;
+    // Without clip, the caller knows the lines lie inside what it may paint.
+    void Draw(QPainter &painter, double leftMm, double topMm, double textTopMm, double textHeightMm,
+              bool clip = true) const;
+
+private:
+    std::unique_ptr<QTextDocument> m_document;
+    std::unique_ptr<QTextLayout> m_layout;
+    double m_width = 0;    // layout units
+    double m_height = 0;   // layout units
 };
 
 } // namespace report

@@ -143,10 +143,10 @@ TfrxEngine::BandImage TfrxEngine::makeBand(TfrxBand *band)
             o.WordWrap = memo->WordWrap();
             o.GapX = memo->GapX();
             o.GapY = memo->GapY();
-            auto doc = TRichText::Layout(o.Runs, o.Font, ui::ToQColor(o.FontColor), o.HAlign, o.WordWrap,
-                                         o.Rect.width() - 2 * o.GapX);
-            const double textHeight = o.Runs.isEmpty() ? 0 : TRichText::Height(*doc);
-            item.fragment.Lines = o.Runs.isEmpty() ? QList<double>() : TRichText::LineBottoms(*doc);
+            const TLaidText laid(o.Runs, o.Font, ui::ToQColor(o.FontColor), o.HAlign, o.WordWrap,
+                                 o.Rect.width() - 2 * o.GapX);
+            const double textHeight = laid.IsEmpty() ? 0 : laid.Height();
+            item.fragment.Lines = laid.LineBottoms();
             if (memo->StretchMode() == smActualHeight)
                 o.Rect.setHeight(qMax(o.Rect.height(), textHeight + 2 * o.GapY));
             o.TextTop = 0;

@@ -17,20 +17,30 @@ void drawMemo(QPainter &painter, const TfrxPreparedObject &o, const TfrxRenderer
     if (runs.isEmpty())
         return;
     const double textWidth = o.Rect.width() - 2 * o.GapX;
-    auto doc = TRichText::Layout(runs, o.Font, ui::ToQColor(o.FontColor), o.HAlign, o.WordWrap, textWidth);
+    // Laid out again rather than kept from the preparation: a kept layout costs a few
+    // kilobytes a text, too much for a report of many thousand lines.
+    const TLaidText laid(runs, o.Font, ui::ToQColor(o.FontColor), o.HAlign, o.WordWrap, textWidth);
     const double inner = o.Rect.height() - 2 * o.GapY;
-    const double textHeight = o.Continued || o.Continuation ? o.TextHeight : TRichText::Height(*doc);
+    const bool whole = !o.Continued && !o.Continuation;
+    const double textHeight = whole ? laid.Height() : o.TextHeight;
     double top = o.Rect.top() + o.GapY;
-    if (!o.Continued && !o.Continuation && textHeight < inner) {
+    if (whole && textHeight < inner) {
         if (o.VAlign == vaCenter)
             top += (inner - textHeight) / 2;
         else if (o.VAlign == vaBottom)
             top += inner - textHeight;
     }
+    const double left = o.Rect.left() + o.GapX;
+    const double sliceHeight = whole ? qMax(textHeight, inner) : o.TextHeight;
+    // A whole text whose lines lie inside the object needs no clipping (nor the clip's
+    // drawing state in a PDF).
+    if (whole && o.Rect.contains(laid.LinesRect().translated(left, top))) {
+        laid.Draw(painter, left, top, 0, sliceHeight, false);
+        return;
+    }
     painter.save();
     painter.setClipRect(o.Rect, Qt::IntersectClip);
-    const double sliceHeight = o.Continued || o.Continuation ? o.TextHeight : qMax(textHeight, inner);
-    TRichText::Draw(painter, *doc, o.Rect.left() + o.GapX, top, o.TextTop, sliceHeight);
+    laid.Draw(painter, left, top, o.TextTop, sliceHeight);
     painter.restore();
 }
 
