@@ -135,14 +135,12 @@ private:
 
 namespace {
 
-// How long a piece of a read in pieces lasts, and how many rows pass between two looks at
-// the clock.
-constexpr qint64 kPieceNs = 8'000'000;
+// Rows read between two looks at the clock.
 constexpr int kRowsPerLook = 128;
 
 } // namespace
 
-TDataPacket ReadPacket(db::TADStatement &st, const std::function<void()> &between)
+TDataPacket ReadPacket(db::TADStatement &st, const std::function<void()> &between, std::chrono::nanoseconds piece)
 {
     // The first row settles the kinds of undeclared columns.
     bool more = st.Next();
@@ -166,7 +164,7 @@ TDataPacket ReadPacket(db::TADStatement &st, const std::function<void()> &betwee
         more = st.Next();
         if (between && more && ++sinceLook == kRowsPerLook) {
             sinceLook = 0;
-            if (clock.nsecsElapsed() >= kPieceNs) {
+            if (clock.nsecsElapsed() >= piece.count()) {
                 between();
                 clock.restart();
             }
@@ -203,13 +201,13 @@ void BindCell(db::TADStatement &st, int index, const TDataPacket &p, int row, in
 }
 
 TDataPacket RunQuery(db::TADConnection &connection, const QString &sql, const TParams &params,
-                     const std::function<void()> &between)
+                     const std::function<void()> &between, std::chrono::nanoseconds piece)
 {
     db::TADStatement st(connection);
     st.Prepare(sql);
     BindParams(st, params);
     st.Open();
-    return ReadPacket(st, between);
+    return ReadPacket(st, between, piece);
 }
 
 } // namespace data

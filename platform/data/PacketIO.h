@@ -5,14 +5,20 @@
 #include "platform/data/Params.h"
 #include "platform/db/ADStatement.h"
 
+#include <chrono>
 #include <functional>
 
 namespace data {
 
+// How long a piece of a read in pieces lasts unless told.
+inline constexpr std::chrono::milliseconds kReadPiece{8};
+
 // Reads every remaining row of an opened statement into a packet; the columns are the
-// statement's (kind, size, fixed, required). With `between`, the rows are read in pieces of a
-// few milliseconds and `between` is called after each piece but the last.
-DATA_API TDataPacket ReadPacket(db::TADStatement &statement, const std::function<void()> &between = {});
+// statement's (kind, size, fixed, required). With `between`, the rows are read in pieces of
+// about `piece` (the clock is read every 128 rows) and `between` is called after each piece
+// but the last; a piece of 0 calls it every 128 rows.
+DATA_API TDataPacket ReadPacket(db::TADStatement &statement, const std::function<void()> &between = {},
+                                std::chrono::nanoseconds piece = kReadPiece);
 
 // Binds each :NAME of a prepared statement from the parameter of that name (letter case
 // ignored), by its declared type; a parameter without value binds NULL. A marker without a
@@ -25,6 +31,7 @@ DATA_API void BindCell(db::TADStatement &statement, int index, const TDataPacket
 // Runs a query text with parameters and answers all its rows (what a provider's GetRecords
 // does); `between` as for ReadPacket.
 DATA_API TDataPacket RunQuery(db::TADConnection &connection, const QString &sql, const TParams &params,
-                              const std::function<void()> &between = {});
+                              const std::function<void()> &between = {},
+                              std::chrono::nanoseconds piece = kReadPiece);
 
 } // namespace data

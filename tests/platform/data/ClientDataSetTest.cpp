@@ -5,6 +5,7 @@
 #include "platform/data/FloatField.h"
 #include "platform/data/SmallintField.h"
 #include "platform/data/StringField.h"
+#include "platform/db/SqlDateTime.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +312,75 @@ TEST(ClientDataSetMemory, InMemoryTableKeepsInsertionOrderAndCutsLongLines)
     ASSERT_EQ(copy.RecordCount(), 1);
     EXPECT_EQ(copy.FieldByName(u"TXT_ERRO"_s)->AsString(), u"línea"_s);
     EXPECT_EQ(copy.FieldByName(u"TXT_ERRO"_s)->Size(), 1024);
+}
+
+// A large select read in pieces: the same cells as in one read, `between` after every piece
+// but the last, every row held before the dataset opens, a failing select raised as by Open.
+TEST(ClientDataSetPieces, ReadsTheSameRowsInPiecesAndReportsAFailingSelect)
+{
+    TempDb db;
+    db.exec(u"CREATE TABLE T (N INTEGER, F DOUBLE PRECISION, C CHAR(8), W VARCHAR(20), D TIMESTAMP, B BLOB)"_s);
+    db.exec(u"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000) "
+            u"INSERT INTO T SELECT CASE WHEN x % 7 = 0 THEN NULL ELSE x END, x * 0.5, 'C' || x, "
+            u"CASE WHEN x % 3 = 0 THEN 'año ' || x ELSE NULL END, "
+            u"CASE WHEN x % 5 = 0 THEN '1850-06-0' || (x % 9 + 1) || ' 10:11:12.345' "
+            u"ELSE '2024-03-15 10:11:' || printf('%02d', x % 60) || '.' || printf('%03d', x) END, "
+            u"CASE WHEN x % 11 = 0 THEN CAST(x'00FF' || x AS BLOB) ELSE NULL END FROM n"_s);
+    const QString sql = u"SELECT * FROM T ORDER BY rowid"_s;
+
+    int calls = 0;
+    const TDataPacket whole = RunQuery(*db.conn, sql, {});
+    const TDataPacket pieces = RunQuery(*db.conn, sql, {}, [&] { ++calls; }, std::chrono::nanoseconds(0));
+    EXPECT_EQ(calls, 999 / 128);
+    ASSERT_EQ(whole.RowCount(), 1000);
+    ASSERT_EQ(pieces.RowCount(), 1000);
+    ASSERT_EQ(pieces.ColumnCount(), 6);
+    for (int r = 0; r < 1000; ++r)
+        for (int c = 0; c < 6; ++c)
+            ASSERT_EQ(pieces.Value(r, c), whole.Value(r, c)) << r << ", " << c;
+    // Cells as the setters store them.
+    EXPECT_TRUE(whole.IsNull(6, 0));
+    EXPECT_EQ(whole.AsText(2, 3), u"año 3"_s);
+    EXPECT_NEAR(whole.AsDateTime(0, 4), 45366 + (10 * 3600 + 11 * 60 + 1.001) / 86400, 1e-9);
+    EXPECT_LT(whole.AsDateTime(4, 4), 0); // 1850
+    EXPECT_EQ(db::DateTimeToIso(whole.AsDateTime(4, 4)), u"1850-06-06 10:11:12.345"_s);
+    EXPECT_EQ(whole.AsBytes(10, 5), QByteArray("\x00\xFF" "11", 4));
+
+    TableProvider provider(*db.conn, u"T"_s);
+    TClientDataSet ds;
+    ds.SetName(u"QryPiezas"_s);
+    ds.SetProvider(&provider);
+    ds.SetCommandText(sql);
+    calls = 0;
+    ds.OpenInPieces([&] {
+        ++calls;
+        EXPECT_FALSE(ds.Active());
+    });
+    EXPECT_EQ(calls, 999 / 128);
+    EXPECT_TRUE(ds.Active());
+    EXPECT_EQ(ds.RecordCount(), 1000);
+    ds.Close();
+    ds.Open(); // a later Open reads in one piece
+    EXPECT_EQ(ds.RecordCount(), 1000);
+    ds.Close();
+
+    ds.SetCommandText(u"SELECT * FROM NO_EXISTE"_s);
+    QString byOpen, byPieces;
+    try {
+        ds.Open();
+    } catch (const rtl::EDatabaseError &e) {
+        byOpen = e.Message();
+    }
+    calls = 0;
+    try {
+        ds.OpenInPieces([&] { ++calls; });
+    } catch (const rtl::EDatabaseError &e) {
+        byPieces = e.Message();
+    }
+    EXPECT_TRUE(byOpen.contains(u"no such table"_s)) << byOpen.toStdString();
+    EXPECT_EQ(byPieces, byOpen);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(ds.Active());
 }
 
 } // namespace

@@ -45,6 +45,13 @@ public:
         ++getCalls;
         return data::RunQuery(m_conn, commandText, params);
     }
+    // Pieces of 128 rows, whatever the clock says.
+    data::TDataPacket GetRecordsInPieces(const QString &commandText, const data::TParams &params,
+                                         const std::function<void()> &between) override
+    {
+        ++getCalls;
+        return data::RunQuery(m_conn, commandText, params, between, std::chrono::nanoseconds(0));
+    }
     data::TApplyResult ApplyInserts(const data::TDataPacket &rows, int maxErrors) override
     {
         ++applyCalls;
