@@ -89,9 +89,10 @@ TEST_F(LookupTest, FormLayoutAndSettings)
 TEST_F(LookupTest, TabOrderAndVersionLabel)
 {
     QStringList order;
-    QString version;
+    QString version, first;
     OnDialog = [&](TCaptura &c) {
         QApplication::setActiveWindow(&c);
+        first = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : u"-"_s;
         c.BitBtnAceptar->setFocus();
         for (int i = 0; i < 7; ++i) {
             order << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : u"-"_s);
@@ -101,6 +102,7 @@ TEST_F(LookupTest, TabOrderAndVersionLabel)
         Click(c.BitBtn2);
     };
     EXPECT_FALSE(Lookup(ScenarioSql(), {u"ANO_PRES"_s}));
+    EXPECT_EQ(S(first), "BitBtnAceptar");
     EXPECT_EQ(S(order.join(u","_s)), "BitBtnAceptar,BitBtn2,BitBtn3,CmbCampos,edtBusqueda,edtValor,DBGrid1");
     const rtl::TDateTime today = rtl::Date();
     EXPECT_EQ(S(version), S(u"Versión "_s + rtl::FormatDateTime(u"yy"_s, today) + u".0 "_s
