@@ -322,12 +322,15 @@ TEST_F(MainFormTest, TheControlsSitWhereTheFormDefinitionPutsThem)
 
 TEST_F(MainFormTest, TabMovesThroughTheHeaderTheGroupsAndTheButtons)
 {
-    // The hidden data-bound edits take no focus; Tab goes on past them.
+    // The hidden data-bound edits take no focus; Tab goes on past them. After the buttons
+    // (Errores is disabled) comes the company combo, then the header again: the scroll box
+    // that holds the module's controls is no stop of its own.
     QApplication::setActiveWindow(f);
     f->EdtAnoOrig->setFocus();
-    const QWidget *expected[] = {f->EdtSecOrig, f->SpinEdtAnoNuev, f->EdtSecNuev,  f->ChkNmPrepa,
-                                 f->ChkNmPreau, f->ChkNmPrein,     f->ChkNmPreem,  f->ChkNmPrecr,
-                                 f->ChkNmPrcco, f->ChkNmPrecc,     f->BitBtnAcepta, f->BitBtnSalir};
+    const QWidget *expected[] = {f->EdtSecOrig, f->SpinEdtAnoNuev, f->EdtSecNuev,   f->ChkNmPrepa,
+                                 f->ChkNmPreau, f->ChkNmPrein,     f->ChkNmPreem,   f->ChkNmPrecr,
+                                 f->ChkNmPrcco, f->ChkNmPrecc,     f->BitBtnAcepta, f->BitBtnSalir,
+                                 f->cmbEmpresa, f->EdtAnoOrig};
     for (const QWidget *w : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *now = QApplication::focusWidget();
