@@ -636,6 +636,28 @@ TEST_F(MainFormTest, ARunWithAFailedRowEnablesErroresAndACleanRunDisablesIt)
     EXPECT_TRUE(ErrorLines().isEmpty());
 }
 
+TEST_F(MainFormTest, AnErrorOutsideARowsBlockEndsTheRunAtTheErrorDisplay)
+{
+    // The second group's select fails as it opens, after the first group was copied.
+    QString broken = Dtm().QrySelPreau->CommandText();
+    Dtm().QrySelPreau->SetCommandText(broken.replace(u"NM_PREAU"_s, u"NM_NOEXISTE"_s));
+    PickSource(2025, 1);
+    SetTarget(2038, u"1"_s, {f->ChkNmPrepa, f->ChkNmPreau, f->ChkNmPrein});
+    Aceptar();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(u"NM_NOEXISTE"_s)) << errors[0].toStdString();
+    // No end message and no Finalizar: the first group's datasets are still open.
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(Dtm().QrySelPrepa->Active());
+    EXPECT_TRUE(Dtm().QryInsPrepa->Active());
+    EXPECT_FALSE(f->BtnErrores->Enabled());
+    EXPECT_FALSE(f->EnProceso());
+    // The rows applied stay; the later groups are not copied.
+    EXPECT_EQ(Count(u"NM_PREPA"_s, 1, 2038, 1), Count(u"NM_PREPA"_s, 1, 2025, 1));
+    EXPECT_EQ(Count(u"NM_PREIN"_s, 1, 2038, 1), 0);
+    EXPECT_TRUE(ErrorLines().isEmpty());
+}
+
 TEST_F(MainFormTest, ErroresShowsTheRunsErrorReport)
 {
     Exec(u"CREATE TRIGGER refuse BEFORE INSERT ON NM_PREEM WHEN NEW.ANO_PRES = 2037 "
