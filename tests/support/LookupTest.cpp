@@ -343,6 +343,21 @@ TEST_F(LookupTest, IncrementalSearchInNumberAndTextColumns)
     EXPECT_EQ(S(Button->Valores().Lines().join(u","_s)), "sin cambio");
 }
 
+// Enter in the search box accepts the row the typed text found, as the default button does.
+TEST_F(LookupTest, TypingASearchThenEnterAcceptsTheRowFound)
+{
+    OnDialog = [&](TCaptura &dlg) {
+        QApplication::setActiveWindow(&dlg);
+        dlg.edtBusqueda->setFocus();
+        QTest::keyClicks(dlg.edtBusqueda, u"76"_s);
+        QTest::keyClick(dlg.edtBusqueda, Qt::Key_Return);
+    };
+    Button->Valores().Lines() = {u"sin cambio"_s};
+    EXPECT_TRUE(Lookup(PlacesSql(), {u"nom_mpio"_s}));
+    EXPECT_EQ(S(Button->Valores().Lines().join(u","_s)), "Valle del Cauca");
+    EXPECT_TRUE(Messages.isEmpty()) << S(Messages.join(u"|"_s));
+}
+
 TEST_F(LookupTest, SearchByValue)
 {
     QString box, row, boxAfterBad, valueAfterBad;
