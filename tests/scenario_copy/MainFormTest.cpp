@@ -490,7 +490,8 @@ TEST_F(MainFormTest, TheKeyHelpCallSendsTheLoginAndTheUserByReference)
     ASSERT_FALSE(type.isEmpty());
     EXPECT_TRUE(call.args[0].byRef);
     EXPECT_FALSE(call.args[1].byRef);
-    EXPECT_EQ(call.args[1].value.AsString(), user + u" "_s + demo.password + u" 2"_s + type);
+    // Compared without printing: the text holds the password.
+    EXPECT_TRUE(call.args[1].value.AsString() == user + u" "_s + demo.password + u" 2"_s + type);
     EXPECT_TRUE(call.args[2].byRef);
     EXPECT_EQ(call.args[2].value.AsString(), type);
     EXPECT_TRUE(call.args[3].byRef);
