@@ -352,12 +352,19 @@ void TLaidText::Draw(QPainter &painter, double leftMm, double topMm, double text
     painter.save();
     painter.translate(leftMm, topMm - textTopMm);
     painter.scale(TRichText::MmPerLayoutUnit, TRichText::MmPerLayoutUnit);
-    const QRectF slice(-m_width, textTopMm / TRichText::MmPerLayoutUnit, m_width * 3,
-                       textHeightMm / TRichText::MmPerLayoutUnit);
+    const double sliceTop = textTopMm / TRichText::MmPerLayoutUnit;
+    const double sliceBottom = (textTopMm + textHeightMm) / TRichText::MmPerLayoutUnit;
     if (clip)
-        painter.setClipRect(slice, Qt::IntersectClip);
+        painter.setClipRect(QRectF(-m_width, sliceTop, m_width * 3, sliceBottom - sliceTop), Qt::IntersectClip);
     painter.setPen(Qt::black);
-    m_layout->draw(&painter, QPointF(0, 0), {}, slice);
+    // As TRichText::Draw: a line outside the slice is not painted at all.
+    constexpr double kEdge = 1e-3;
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        if (line.y() + line.height() <= sliceTop + kEdge || line.y() >= sliceBottom - kEdge)
+            continue;
+        line.draw(&painter, QPointF(0, 0));
+    }
     painter.restore();
 }
 
