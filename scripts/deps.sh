@@ -6,6 +6,7 @@ pkgs=(cmake ninja-build g++ pkg-config
       libsqlite3-dev libgtest-dev libsodium-dev
       fonts-dejavu-core fonts-liberation2
       xvfb xauth
+      dpkg-dev file
       )
 missing=()
 for p in "${pkgs[@]}"; do
