@@ -168,6 +168,15 @@ TEST_F(MethodsTest, EjecutarSqlRunsOneDataChangeOnTheSuitesTablesAndRefusesEvery
         << error.AsString().toStdString();
     data::IProvider &ayuda = server->Provider(u"DtsPTemporal"_s);
     EXPECT_EQ(ayuda.GetRecords(u"SELECT COUNT(*) FROM GN_AYUDA"_s, {}).AsInt(0, 0), db.Count(u"GN_AYUDA"_s));
+    const data::TDataPacket source =
+        ayuda.GetRecords(u"SELECT * FROM NM_PREEM WHERE COD_EMPR = 1 AND ANO_PRES = 2025 AND SEC_PRES = 1"_s, {});
+    ASSERT_GE(source.RowCount(), 2);
+    data::TDataPacket rows(source.Columns());
+    for (int i = 0; i < source.RowCount(); ++i)
+        rows.SetInt(rows.AppendRowFrom(source, i), rows.IndexOf(u"SEC_PRES"_s), 9);
+    const data::TApplyResult applied = server->Provider(u"DtsPInsPreem"_s).ApplyInserts(rows, -1);
+    EXPECT_EQ(applied.Failed(), 0) << (applied.Failed() ? applied.Errors[0].Message.toStdString() : std::string());
+    EXPECT_EQ(db.Count(u"NM_PREEM WHERE SEC_PRES = 9"_s), source.RowCount());
 }
 
 TEST_F(MethodsTest, EjecutarSqlStopsARunawayStatementAtTheLimitsAndChangesNothing)
