@@ -53,7 +53,7 @@ ParseResult ParseCommandLine(const QStringList &arguments);
 
 // The password of the session: the first line of the password file, or, without a file,
 // typed at a prompt with echo off when standard input is a terminal. False with a message
-// when neither gives one.
+// when neither gives one, and when the file's group or other users may read it.
 bool ReadPassword(const HostOptions &options, QString &password, QString &message);
 
 } // namespace host

@@ -1,5 +1,6 @@
 #include "platform/appserver/LocalAppServer.h"
 
+#include "platform/appserver/DataChangeGuard.h"
 #include "platform/appserver/ProviderCatalog.h"
 #include "platform/appserver/ReadOnlyGuard.h"
 #include "platform/appserver/ServerMethods.h"
@@ -51,22 +52,24 @@ TLocalAppServer::TLocalAppServer(const QString &server, const QString &alias, co
     if (!file.exists() || !file.isFile())
         throw rtl::EDatabaseError(QStringLiteral("No existe la base de datos de la suite \"%1\".").arg(location));
     const QString path = file.absoluteFilePath();
+    const TServerLimits limits = TServerLimits::FromEnvironment();
 
     m_writer = sqliteConnection(path, QStringLiteral("AppServerWriter"));
     m_writer->Open();
     checkSuiteDatabase(*m_writer, location);
 
-    m_session = OpenSession(*m_writer, user, password, company);
+    m_session = OpenSession(*m_writer, user, password, company, limits);
     m_session.Alias = alias;
     m_session.Server = location;
 
     m_reader = sqliteConnection(path, QStringLiteral("AppServerReader"));
-    m_guard = std::make_unique<TReadOnlyGuard>(*m_reader);
+    m_guard = std::make_unique<TReadOnlyGuard>(*m_reader, limits);
     m_reader->Open();
+    m_changes = std::make_unique<TDataChangeGuard>(*m_writer, limits);
 
     for (TServerProvider::Definition &def : ProviderDefinitions())
-        m_providers.push_back(std::make_unique<TServerProvider>(std::move(def), *m_reader, *m_guard, *m_writer));
-    m_methods = std::make_unique<TServerMethods>(*m_reader, *m_guard, *m_writer, m_session);
+        m_providers.push_back(std::make_unique<TServerProvider>(std::move(def), *m_guard, *m_writer));
+    m_methods = std::make_unique<TServerMethods>(*m_reader, *m_changes, m_session);
 }
 
 TLocalAppServer::~TLocalAppServer()

@@ -1,7 +1,6 @@
 #include "platform/appserver/ServerProvider.h"
 
 #include "platform/appserver/ReadOnlyGuard.h"
-#include "platform/data/PacketIO.h"
 #include "platform/data/TableWriter.h"
 #include "platform/db/ADConnection.h"
 #include "platform/db/SqlParams.h"
@@ -9,9 +8,8 @@
 
 namespace appserver {
 
-TServerProvider::TServerProvider(Definition definition, db::TADConnection &reader, TReadOnlyGuard &guard,
-                                 db::TADConnection &writer)
-    : m_def(std::move(definition)), m_reader(reader), m_guard(guard), m_writer(writer)
+TServerProvider::TServerProvider(Definition definition, TReadOnlyGuard &guard, db::TADConnection &writer)
+    : m_def(std::move(definition)), m_guard(guard), m_writer(writer)
 {
 }
 
@@ -38,12 +36,12 @@ data::TDataPacket TServerProvider::getRecords(const QString &commandText, const 
 {
     if (m_def.RunsClientText && !commandText.trimmed().isEmpty()) {
         m_guard.CheckStatement(db::ParseSql(commandText).Positional, Who());
-        return data::RunQuery(m_reader, commandText, params, between);
+        return m_guard.Query(commandText, params, between);
     }
     if (!m_def.OwnQuery)
         throw rtl::EDatabaseError(QStringLiteral("%1 no recibió el texto de la consulta.").arg(Who()));
     const TOwnQuery query = m_def.OwnQuery(params);
-    return data::RunQuery(m_reader, query.Sql, query.Params, between);
+    return m_guard.Query(query.Sql, query.Params, between);
 }
 
 data::TApplyResult TServerProvider::ApplyInserts(const data::TDataPacket &rows, int maxErrors)

@@ -133,6 +133,13 @@ private:
     }
 };
 
+QString SizeLimitMessage(int64_t bytes)
+{
+    return QStringLiteral("La consulta devuelve más de %1 MB de datos, el límite del servidor de aplicaciones; "
+                          "acótela con más condiciones.")
+        .arg(QString::number(double(bytes) / (1024 * 1024), 'g', 6));
+}
+
 namespace {
 
 // Rows read between two looks at the clock.
@@ -140,7 +147,8 @@ constexpr int kRowsPerLook = 128;
 
 } // namespace
 
-TDataPacket ReadPacket(db::TADStatement &st, const std::function<void()> &between, std::chrono::nanoseconds piece)
+TDataPacket ReadPacket(db::TADStatement &st, const TReadLimits &limits, const std::function<void()> &between,
+                       std::chrono::nanoseconds piece)
 {
     // The first row settles the kinds of undeclared columns.
     bool more = st.Next();
@@ -158,9 +166,31 @@ TDataPacket ReadPacket(db::TADStatement &st, const std::function<void()> &betwee
     if (between)
         clock.start();
     int sinceLook = 0;
+    int64_t rows = 0;
+    int64_t bytes = 0;
     while (more) {
+        if (limits.MaxRows > 0 && ++rows > limits.MaxRows) {
+            st.CloseCursor();
+            throw rtl::EDatabaseError(QStringLiteral("La consulta devuelve más de %1 filas, el límite del servidor de "
+                                                     "aplicaciones; acótela con más condiciones.")
+                                          .arg(limits.MaxRows));
+        }
         st.RowCells(cells.data());
         TPacketReader::AppendRow(p, cells.data());
+        if (limits.MaxBytes > 0) {
+            for (const db::TADStatement::TCell &cell : cells) {
+                switch (cell.Type) {
+                case db::TADStatement::TCellType::Null: break;
+                case db::TADStatement::TCellType::Integer:
+                case db::TADStatement::TCellType::Float: bytes += 8; break;
+                default: bytes += cell.Bytes.size(); break;
+                }
+            }
+            if (bytes > limits.MaxBytes) {
+                st.CloseCursor();
+                throw rtl::EDatabaseError(SizeLimitMessage(limits.MaxBytes));
+            }
+        }
         more = st.Next();
         if (between && more && ++sinceLook == kRowsPerLook) {
             sinceLook = 0;
@@ -201,13 +231,14 @@ void BindCell(db::TADStatement &st, int index, const TDataPacket &p, int row, in
 }
 
 TDataPacket RunQuery(db::TADConnection &connection, const QString &sql, const TParams &params,
-                     const std::function<void()> &between, std::chrono::nanoseconds piece)
+                     const TReadLimits &limits, const std::function<void()> &between,
+                     std::chrono::nanoseconds piece)
 {
     db::TADStatement st(connection);
     st.Prepare(sql);
     BindParams(st, params);
     st.Open();
-    return ReadPacket(st, between, piece);
+    return ReadPacket(st, limits, between, piece);
 }
 
 } // namespace data

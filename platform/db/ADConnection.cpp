@@ -192,6 +192,35 @@ void TADConnection::registerSqliteFunctions()
     if (sqlite3_create_function(native, "CHR", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &sqliteChr,
                                 nullptr, nullptr) != SQLITE_OK)
         raiseOpenError(QString::fromUtf8(sqlite3_errmsg(native)));
+    // The two-argument fts3_tokenizer reads and hands out function pointers, and an extension
+    // is foreign code: no statement of a client may reach either.
+    int fts3Tokenizer = -1;
+    int loadExtension = -1;
+    if (sqlite3_db_config(native, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, &fts3Tokenizer) != SQLITE_OK
+        || sqlite3_db_config(native, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &loadExtension) != SQLITE_OK
+        || fts3Tokenizer != 0 || loadExtension != 0)
+        raiseOpenError(QStringLiteral("no se pudieron desactivar las extensiones de SQLite"));
+}
+
+void *TADConnection::nativeSqlite() const
+{
+    if (!IsSQLite() || !Connected())
+        return nullptr;
+    const QVariant handle = Database().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+bool TADConnection::InTransaction() const
+{
+    if (m_native)
+        return sqlite3_get_autocommit(m_native) == 0;
+    if (IsSQLite()) {
+        auto *native = static_cast<sqlite3 *>(nativeSqlite());
+        return native && sqlite3_get_autocommit(native) == 0;
+    }
+    return m_inTransaction;
 }
 
 void TADConnection::Close()
@@ -202,7 +231,7 @@ void TADConnection::Close()
     {
         QSqlDatabase db = Database();
         if (db.isOpen()) {
-            if (m_inTransaction)
+            if (InTransaction())
                 db.rollback();
             finalizeTransactionStatements();
             db.close();
@@ -268,7 +297,7 @@ void TADConnection::StartTransaction()
 {
     if (!m_native)
         CheckActive();
-    if (m_inTransaction)
+    if (InTransaction())
         throw rtl::EDatabaseError(QStringLiteral("La conexión '%1' ya tiene una transacción activa").arg(Name()));
     if (m_native) {
         QString error;
@@ -284,7 +313,7 @@ void TADConnection::StartTransaction()
 
 void TADConnection::Commit()
 {
-    if (!m_inTransaction)
+    if (!InTransaction())
         throw rtl::EDatabaseError(QStringLiteral("La conexión '%1' no tiene una transacción activa").arg(Name()));
     if (m_native) {
         QString error;
@@ -309,8 +338,10 @@ void TADConnection::Commit()
 
 void TADConnection::Rollback()
 {
-    if (!m_inTransaction)
+    if (!InTransaction()) {
+        m_inTransaction = false;
         return;
+    }
     m_inTransaction = false;
     if (m_native) {
         QString error;

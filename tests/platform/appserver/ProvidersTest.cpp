@@ -291,7 +291,23 @@ TEST_F(ProvidersTest, LookupProviderRunsOnlyReadingStatements)
                             u"rechazada porque modificaría la base de datos."_s;
     const QString several = u"El proveedor \"DtsPTemporal\" ejecuta una sola sentencia por consulta: el texto "
                             u"recibido contiene varias."_s;
+    auto function = [](const char16_t *name) {
+        return u"El proveedor \"DtsPTemporal\" no admite la función %1: la sentencia fue rechazada."_s
+            .arg(QString::fromUtf16(name));
+    };
+    const QString fts3 = function(u"fts3_tokenizer");
+    const QString loadExtension = function(u"load_extension");
+    const QString randomBlob = function(u"randomblob");
+    const QString version = function(u"sqlite_version");
+    const QString failedLogins = u"El proveedor \"DtsPTemporal\" no da acceso a la tabla GN_INTEN del servidor de "
+                                 u"aplicaciones: la sentencia fue rechazada."_s;
     const struct { const char16_t *sql; const QString &message; } cases[] = {
+        {u"SELECT hex(fts3_tokenizer('simple'))", fts3},
+        {u"SELECT fts3_tokenizer('evil', x'4141414141414141')", fts3},
+        {u"SELECT load_extension('libnada')", loadExtension},
+        {u"SELECT randomblob(300000000)", randomBlob},
+        {u"SELECT COD_EMPR FROM GN_EMPRE WHERE NOM_EMPR <> sqlite_version()", version},
+        {u"SELECT COUNT(*) FROM GN_INTEN", failedLogins},
         {u"UPDATE GN_EMPRE SET NOM_EMPR = 'X'", refused},
         {u"DELETE FROM GN_EMPRE", refused},
         {u"SELECT * FROM GN_EMPRE; DELETE FROM GN_EMPRE", refused},
@@ -307,9 +323,10 @@ TEST_F(ProvidersTest, LookupProviderRunsOnlyReadingStatements)
         {u"VACUUM", refused},
         {u"SELECT 1; SELECT 2", several},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(errorOf([&] { temporal.GetRecords(QString::fromUtf16(c.sql), {}); }), c.message)
-            << QString::fromUtf16(c.sql).toStdString();
+    for (int round = 0; round < 2; ++round)
+        for (const auto &c : cases)
+            EXPECT_EQ(errorOf([&] { temporal.GetRecords(QString::fromUtf16(c.sql), {}); }), c.message)
+                << QString::fromUtf16(c.sql).toStdString();
     EXPECT_EQ(db.Count(u"GN_EMPRE"_s), 2);
     EXPECT_EQ(db.Count(u"sqlite_master WHERE name = 'T_NUEVA'"_s), 0);
     EXPECT_EQ(db.Count(u"gn_paise WHERE cod_pais = 999"_s), 0);
@@ -325,11 +342,50 @@ TEST_F(ProvidersTest, LookupProviderRunsOnlyReadingStatements)
     ASSERT_EQ(users.RowCount(), 1);
     EXPECT_TRUE(users.IsNull(0, 1));
 
+    // The known functions serve as ever.
+    EXPECT_EQ(temporal.GetRecords(u"SELECT UPPER(TRIM(' a ')) || CHR(66) || substr('xyz', 2) || abs(-1) ||"
+                                  u" strftime('%Y', '2025-03-01') || round(2.5) || COALESCE(NULL, 'c')"_s, {})
+                  .AsText(0, 0),
+              u"AByz120253.0c"_s);
+
     // Describing the schema is reading.
     EXPECT_EQ(temporal.GetRecords(u"PRAGMA table_info(GN_EMPRE)"_s, {}).RowCount(), 9);
 
     // Still usable.
     EXPECT_EQ(temporal.GetRecords(u"SELECT COUNT(*) FROM GN_EMPRE"_s, {}).AsInt(0, 0), 2);
+}
+
+TEST_F(ProvidersTest, ClientQueriesStopAtTheTimeRowAndSizeLimits)
+{
+    const EnvScope seconds("NORVIA_QUERY_SECONDS", "0.3");
+    const EnvScope rows("NORVIA_QUERY_ROWS", "1000");
+    const EnvScope megabytes("NORVIA_QUERY_MEGABYTES", "1");
+    server.reset();
+    server = appserver::OpenServer(db.path, u"DBNorvia"_s, db.user, db.password, 1);
+    data::IProvider &temporal = server->Provider(u"DtsPTemporal"_s);
+    const QString time = u"La consulta se detuvo al pasar 0.3 s, el tiempo máximo del servidor de aplicaciones; "
+                         u"acótela con más condiciones."_s;
+    const QString size = u"La consulta devuelve más de 1 MB de datos, el límite del servidor de aplicaciones; "
+                         u"acótela con más condiciones."_s;
+    const struct { const char16_t *sql; QString message; } cases[] = {
+        {u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c",
+         u"La consulta devuelve más de 1000 filas, el límite del servidor de aplicaciones; acótela con más "
+         u"condiciones."_s},
+        {u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c", time},
+        {u"SELECT COUNT(*) FROM gn_divip a, gn_divip b, gn_divip c, gn_divip d, gn_divip e, gn_divip f", time},
+        {u"WITH RECURSIVE c(s) AS (SELECT 'x' UNION ALL SELECT s || s FROM c) SELECT max(s) FROM c", size},
+        {u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 900)"
+         u" SELECT printf('%.*c', 2000, 'x') FROM c", size},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto &c : cases)
+            EXPECT_EQ(errorOf([&] { temporal.GetRecords(QString::fromUtf16(c.sql), {}); }), c.message)
+                << QString::fromUtf16(c.sql).toStdString();
+    // Within the limits every row comes.
+    EXPECT_EQ(temporal.GetRecords(u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 1000)"
+                                  u" SELECT x FROM c"_s, {}).RowCount(), 1000);
+    EXPECT_EQ(server->Provider(u"DtsPSelPreem"_s).GetRecords(QString(), scenario(1, 2025, 1)).RowCount(),
+              db.Count(u"NM_PREEM WHERE COD_EMPR = 1 AND ANO_PRES = 2025 AND SEC_PRES = 1"_s));
 }
 
 TEST_F(ProvidersTest, BadInputRaisesTheServerMessageAndTheServerStaysUsable)

@@ -134,6 +134,19 @@ TEST_F(ClientDataSetTest, OpenWithoutProviderAndRefusedQueryRaise)
     EXPECT_FALSE(bad.Active());
 }
 
+TEST_F(ClientDataSetTest, TableWriterTakesOnlyPlainColumnNamesToTheirVeryEnd)
+{
+    TTableWriter writer(*db.conn, u"NM_PREEM"_s);
+    for (const char16_t *name : {u"COD_EMPR\n", u"COD_EMPR) VALUES (1); --", u"T.COD_EMPR"}) {
+        TDataPacket rows({TFieldDef(QString::fromUtf16(name), ftSmallint)});
+        rows.SetInt(rows.AppendRow(), 0, 1);
+        const TApplyResult r = writer.InsertRows(rows, -1);
+        ASSERT_EQ(r.Failed(), 1);
+        EXPECT_TRUE(r.Errors[0].Message.startsWith(u"Nombre de columna no válido"_s)) << r.Errors[0].Message.toStdString();
+    }
+    EXPECT_EQ(db.count(u"NM_PREEM"_s), 6);
+}
+
 TEST_F(ClientDataSetTest, PostKeepsRowsPendingUntilApply)
 {
     TClientDataSet ins;
@@ -330,7 +343,7 @@ TEST(ClientDataSetPieces, ReadsTheSameRowsInPiecesAndReportsAFailingSelect)
 
     int calls = 0;
     const TDataPacket whole = RunQuery(*db.conn, sql, {});
-    const TDataPacket pieces = RunQuery(*db.conn, sql, {}, [&] { ++calls; }, std::chrono::nanoseconds(0));
+    const TDataPacket pieces = RunQuery(*db.conn, sql, {}, {}, [&] { ++calls; }, std::chrono::nanoseconds(0));
     EXPECT_EQ(calls, 999 / 128);
     ASSERT_EQ(whole.RowCount(), 1000);
     ASSERT_EQ(pieces.RowCount(), 1000);

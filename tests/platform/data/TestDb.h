@@ -50,7 +50,7 @@ public:
                                          const std::function<void()> &between) override
     {
         ++getCalls;
-        return data::RunQuery(m_conn, commandText, params, between, std::chrono::nanoseconds(0));
+        return data::RunQuery(m_conn, commandText, params, {}, between, std::chrono::nanoseconds(0));
     }
     data::TApplyResult ApplyInserts(const data::TDataPacket &rows, int maxErrors) override
     {
