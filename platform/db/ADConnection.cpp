@@ -1,6 +1,7 @@
 #include "platform/db/ADConnection.h"
 
 #include "platform/db/ADStatement.h"
+#include "platform/db/PgNative.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QSqlDriver>
@@ -103,6 +104,18 @@ bool TADConnection::IsPostgreSQL() const
     return QtDriverFor(DriverName()) == QStringLiteral("QPSQL");
 }
 
+bool TADConnection::InTransaction() const
+{
+    if (IsPostgreSQL()) {
+        // The server's own state: a transaction begun by a statement counts too.
+        if (PGconn *native = pg::Handle(Database())) {
+            const PGTransactionStatusType status = PQtransactionStatus(native);
+            return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+        }
+    }
+    return m_inTransaction;
+}
+
 bool TADConnection::Connected() const
 {
     if (!QSqlDatabase::contains(m_connectionName))
@@ -118,6 +131,14 @@ QSqlDatabase TADConnection::Database() const
 void TADConnection::raiseOpenError(const QString &detail) const
 {
     const QString what = Param(QStringLiteral("DATABASE"));
+    if (IsPostgreSQL()) {
+        const QString server = Param(QStringLiteral("SERVER"));
+        const QString port = Param(QStringLiteral("PORT"));
+        throw rtl::EDatabaseError(
+            QStringLiteral("No se pudo conectar con el servidor PostgreSQL «%1», puerto %2 (base de datos '%3'): %4")
+                .arg(server.isEmpty() ? QStringLiteral("localhost") : server,
+                     port.isEmpty() ? QString::number(kDefaultPgPort) : port, what, detail));
+    }
     throw rtl::EDatabaseError(QStringLiteral("No se pudo abrir la base de datos '%1' (%2): %3")
                                   .arg(what, DriverName(), detail));
 }
@@ -153,7 +174,10 @@ void TADConnection::Open()
             if (!port.isEmpty())
                 db.setPort(port.toInt());
             db.setUserName(Param(QStringLiteral("USER_NAME")));
+            // Without PASSWORD libpq takes it from its own password file (PGPASSFILE, ~/.pgpass).
             db.setPassword(Param(QStringLiteral("PASSWORD")));
+            // An unreachable server fails the opening instead of hanging it.
+            db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds));
         }
         if (!db.open()) {
             const QString detail = errorText(db.lastError());
@@ -238,7 +262,7 @@ int TADConnection::ExecSQL(const QString &sql, const std::vector<rtl::Variant> &
 void TADConnection::StartTransaction()
 {
     CheckActive();
-    if (m_inTransaction)
+    if (InTransaction())
         throw rtl::EDatabaseError(QStringLiteral("La conexión '%1' ya tiene una transacción activa").arg(Name()));
     QSqlDatabase db = Database();
     if (!db.transaction())
@@ -248,12 +272,13 @@ void TADConnection::StartTransaction()
 
 void TADConnection::Commit()
 {
-    if (!m_inTransaction)
+    if (!InTransaction())
         throw rtl::EDatabaseError(QStringLiteral("La conexión '%1' no tiene una transacción activa").arg(Name()));
     QSqlDatabase db = Database();
     if (!db.commit()) {
         const QString msg = errorText(db.lastError());
-        db.rollback();
+        if (InTransaction())
+            db.rollback();
         m_inTransaction = false;
         throw rtl::EDatabaseError(msg);
     }
@@ -262,7 +287,7 @@ void TADConnection::Commit()
 
 void TADConnection::Rollback()
 {
-    if (!m_inTransaction)
+    if (!InTransaction())
         return;
     QSqlDatabase db = Database();
     m_inTransaction = false;
