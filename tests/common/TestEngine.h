@@ -105,6 +105,9 @@ private:
     QString m_error;
 };
 
+// What an engine says in its own words: onSqlite or onPg, by the engine of the run.
+inline QString Pick(const QString &onSqlite, const QString &onPg) { return OnPg() ? onPg : onSqlite; }
+
 // A test's SQL in SQLite's spelling, in PostgreSQL's when the engine is PostgreSQL: DOUBLE,
 // BLOB, DATETIME/TIMESTAMP (to the millisecond), INTEGER PRIMARY KEY AUTOINCREMENT and
 // group_concat.
