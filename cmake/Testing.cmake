@@ -20,7 +20,8 @@ function(nv_add_test name)
   else()
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common/TestMain.cpp)
   endif()
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest Qt6::Core)
+  # Every test may use the engine-neutral database fixtures; DB registers it on both engines.
+  target_link_libraries(${name} PRIVATE ${T_LIBS} nv_testengine GTest::gtest Qt6::Core)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/common)
   target_compile_definitions(${name} PRIVATE NV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NV_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set(env "QT_QPA_PLATFORM=offscreen;NV_BINARY_DIR=${CMAKE_BINARY_DIR}")
@@ -31,7 +32,6 @@ function(nv_add_test name)
       TIMEOUT 300)
     return()
   endif()
-  target_link_libraries(${name} PRIVATE nv_testengine)
   target_compile_definitions(${name} PRIVATE NV_TEST_DB=1)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60

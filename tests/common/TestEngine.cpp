@@ -321,13 +321,32 @@ QString Dialect(const QString &sql)
         {QRegularExpression(u"\\bBLOB\\b"_s, QRegularExpression::CaseInsensitiveOption), u"BYTEA"_s},
         {QRegularExpression(u"\\b(DATETIME|TIMESTAMP)\\b(?!\\s*\\()"_s, QRegularExpression::CaseInsensitiveOption),
          u"TIMESTAMP(3)"_s},
-        {QRegularExpression(u"\\bgroup_concat\\s*\\(([^()]*)\\)"_s, QRegularExpression::CaseInsensitiveOption),
+        {QRegularExpression(u"\\bgroup_concat\\s*\\(((?:[^()]|\\([^()]*\\))*)\\)"_s,
+                            QRegularExpression::CaseInsensitiveOption),
          u"string_agg(CAST(\\1 AS TEXT), ',')"_s},
     };
     QString out = sql;
     for (const auto &[re, to] : rules)
         out.replace(re, to);
     return out;
+}
+
+QStringList Refusal(const QString &name, const QString &event, const QString &table, const QString &message,
+                    const QString &when)
+{
+    if (!OnPg())
+        return {u"CREATE TRIGGER %1 %2 ON %3 %4 BEGIN SELECT RAISE(ABORT, '%5'); END"_s.arg(
+            name, event, table, when.isEmpty() ? QString() : u"WHEN "_s + when, message)};
+    return {u"CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $nv$ BEGIN IF %2 THEN RAISE EXCEPTION '%3'; "
+            u"END IF; RETURN NEW; END $nv$"_s.arg(name, when.isEmpty() ? u"TRUE"_s : when, message),
+            u"CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()"_s.arg(name, event, table)};
+}
+
+QStringList DropRefusal(const QString &name, const QString &table)
+{
+    if (!OnPg())
+        return {u"DROP TRIGGER %1"_s.arg(name)};
+    return {u"DROP TRIGGER %1 ON %2"_s.arg(name, table), u"DROP FUNCTION %1()"_s.arg(name)};
 }
 
 bool AdminExec(const QString &sql, QString *error)

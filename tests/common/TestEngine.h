@@ -113,6 +113,13 @@ inline QString Pick(const QString &onSqlite, const QString &onPg) { return OnPg(
 // group_concat.
 QString Dialect(const QString &sql);
 
+// The statements that make the database refuse rows of a table with `message`: a trigger
+// named `name` on `event` ("BEFORE INSERT", "BEFORE UPDATE"), for the rows where `when` holds
+// (a condition on NEW.<column>; empty: every row). DropRefusal undoes it.
+QStringList Refusal(const QString &name, const QString &event, const QString &table, const QString &message,
+                    const QString &when = QString());
+QStringList DropRefusal(const QString &name, const QString &table);
+
 // Runs statements as the cluster's administrator on the database "postgres" (roles, databases);
 // false with the server's message.
 bool AdminExec(const QString &sql, QString *error = nullptr);
