@@ -66,7 +66,8 @@ QString Usage()
            u"                        en la terminal (nunca se acepta en la línea de órdenes)\n"
            u"  --company N           empresa con la que se abre la sesión\n"
            u"  --params TEXTO        cadena de parámetros para el módulo\n"
-           u"  --module RUTA         biblioteca del módulo (por omisión libCNmTavex.so junto al programa)\n"
+           u"  --module RUTA         biblioteca del módulo (por omisión libCNmTavex.so de la carpeta de\n"
+           u"                        bibliotecas de la instalación, o junto al programa)\n"
            u"  --screenshot RUTA     guarda una imagen de la ventana al mostrarse y termina\n"
            u"  --quit-after MS       termina pasados MS milisegundos\n"_s;
 }

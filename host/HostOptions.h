@@ -15,7 +15,7 @@ struct HostOptions
     QString PasswordFile;
     QString Company;
     QString Params;        // the free parameter string handed to the module
-    QString Module;        // the module library; empty: libCNmTavex.so beside the executable
+    QString Module;        // the module library; empty: DefaultModulePath()
     QString Screenshot;    // save a picture of the window once it shows, then end
     int QuitAfterMs = -1;  // end after this many milliseconds; -1: run until closed
 };

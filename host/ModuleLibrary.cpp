@@ -1,6 +1,7 @@
 #include "host/ModuleLibrary.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -57,7 +58,12 @@ bool ModuleLibrary::Open(const QString &path, QString &message)
 
 QString DefaultModulePath()
 {
-    return QCoreApplication::applicationDirPath() + u"/libCNmTavex.so"_s;
+    // The private library folder exists only in an installed tree; the build tree keeps the
+    // module beside the program.
+    const QDir bin(QCoreApplication::applicationDirPath());
+    const QString installed = QDir::cleanPath(bin.filePath(QStringLiteral(NV_PRIVATE_LIBDIR_FROM_BINDIR)));
+    const QDir folder(QFileInfo(installed).isDir() ? installed : bin.path());
+    return folder.filePath(u"libCNmTavex.so"_s);
 }
 
 } // namespace host

@@ -52,7 +52,8 @@ private:
     ModuleEntries m_entries;
 };
 
-// libCNmTavex.so beside the running executable.
+// libCNmTavex.so in the installed tree's private library folder (lib/norvia or
+// lib/<multiarch>/norvia beside the program's bin folder), or else beside the program.
 QString DefaultModulePath();
 
 } // namespace host

@@ -129,7 +129,8 @@ public:
     // One group each, skipped when its run flag (gBoNm<Sfx>) is false. The source scenario
     // (current company, gSmAnoOrig, gSmSecOrig) is read whole, then every row is inserted into
     // the insert dataset, which the validation has opened on the new scenario, under
-    // gSmAnoNuev / gSmSecNuev, posted and applied at once. The progress row shows the state,
+    // gSmAnoNuev / gSmSecNuev, posted and applied at once; a source column without a value
+    // stays without a value in the new row. The progress row shows the state,
     // the percentage and a bar of 4 pixels per percent; a row that fails gives one line of the
     // run's error list and the next row follows; an empty source gives a text line.
     // ProcesoNmPrecr copies NM_PRECR, NM_PREDC and NM_PREME in turn on one progress row.

@@ -183,10 +183,15 @@ std::vector<TParCampo> ParesDeCampos(const TBudgetTable &table, data::TDataSet *
     return pairs;
 }
 
-// Numbers as 32-bit integers or doubles, date-times as date-times, texts as 8-bit text; a
-// source without value gives the zero of its kind.
+// Numbers as 32-bit integers or doubles, date-times as date-times, texts as 8-bit text. A
+// source without value leaves the new column without value: the new scenario must say what
+// its source says ("not set" is not zero), so it is never written as the zero of its kind.
 inline void CopiarCampo(const TParCampo &p)
 {
+    if (p.Origen->IsNull()) {
+        p.Destino->Clear();
+        return;
+    }
     switch (p.Clase) {
     case ftSmallint:
     case ftInteger: p.Destino->SetAsInteger(p.Origen->AsInteger()); break;

@@ -7,6 +7,7 @@ pkgs=(cmake ninja-build g++ pkg-config
       postgresql-15
       fonts-dejavu-core fonts-liberation2
       xvfb xauth
+      dpkg-dev file
       )
 missing=()
 for p in "${pkgs[@]}"; do

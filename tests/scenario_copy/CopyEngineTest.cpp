@@ -318,6 +318,25 @@ protected:
         return rows;
     }
 
+    // Rows of either scenario without an equal row in the other, over every copied column.
+    // EXCEPT compares as IS does: an empty value equals only an empty value.
+    qint64 Differences(Table t, int16_t ano, int16_t otherAno)
+    {
+        QStringList columns;
+        for (const TBudgetColumn &c : BudgetTables()[size_t(t)].Columns) {
+            const QString name = QString::fromUtf16(c.Name);
+            if (!IsAudit(name) && !IsKey(name) && !NotCopied(t, name))
+                columns << name;
+        }
+        const QString from = u"SELECT "_s + columns.join(u", "_s) + u" FROM "_s + TableName(t) + u" WHERE "_s;
+        const auto oneWay = [&](int16_t a, int16_t b) {
+            return Scalar(u"SELECT COUNT(*) FROM ("_s + from + Scenario(a) + u" EXCEPT "_s + from + Scenario(b) +
+                          u") d"_s)
+                .toLongLong();
+        };
+        return oneWay(ano, otherAno) + oneWay(otherAno, ano);
+    }
+
     // The values a source column takes, in the order the engine reads the source (its select
     // stays open after the run).
     static QStringList ColumnInReadOrder(Table t, const QString &column)
@@ -398,7 +417,7 @@ TEST_F(CopyEngineTest, TheParametersRowShowsAFixedCaptionAndEndsWithoutDots)
 
 // --- Columns and audit -----------------------------------------------------------------------
 
-TEST_F(CopyEngineTest, OnlyTheTickedGroupIsCopiedWithEmptyValuesAsZerosAndItsOwnAudit)
+TEST_F(CopyEngineTest, OnlyTheTickedGroupIsCopiedWithEmptyValuesKeptAndItsOwnAudit)
 {
     Seed(tPrein, 2,
          {{u"FEC_DEJA"_s, u"NULL"_s}, {u"SUE_BASI"_s, u"NULL"_s}, {u"CAR_PROY"_s, u"'XYZ123'"_s},
@@ -425,9 +444,9 @@ TEST_F(CopyEngineTest, OnlyTheTickedGroupIsCopiedWithEmptyValuesAsZerosAndItsOwn
 
     const QString target = u" FROM NM_PREIN WHERE "_s + Scenario(kNewYear);
     EXPECT_EQ(Count(tPrein, kNewYear), 2);
-    // Empty source values are written as the zero of their kind.
-    EXPECT_EQ(Scalar(u"SELECT COUNT(*)"_s + target + u" AND FEC_DEJA = '1899-12-30 00:00:00.000'"_s).toInt(), 2);
-    EXPECT_EQ(Scalar(u"SELECT COUNT(*)"_s + target + u" AND SUE_BASI = 0"_s).toInt(), 2);
+    // Empty source values stay empty.
+    EXPECT_EQ(Scalar(u"SELECT COUNT(*)"_s + target + u" AND FEC_DEJA IS NULL AND SUE_BASI IS NULL"_s).toInt(), 2);
+    EXPECT_EQ(Differences(tPrein, kNewYear, kSeedYear), 0);
     // CAR_PROY is left to the database's default.
     EXPECT_EQ(Scalar(u"SELECT COUNT(*)"_s + target + u" AND CAR_PROY = ''"_s).toInt(), 2);
     EXPECT_EQ(RowTexts(tPrein, kNewYear), RowTexts(tPrein, kSeedYear));
@@ -445,6 +464,62 @@ TEST_F(CopyEngineTest, OnlyTheTickedGroupIsCopiedWithEmptyValuesAsZerosAndItsOwn
         EXPECT_GE(stamped, before - 1.0 / rtl::MSecsPerDay);
         EXPECT_LE(stamped, after + 1.0 / rtl::MSecsPerDay);
     }
+}
+
+// A column of each kind, empty in one source row and holding a value that reads like empty
+// (zero, blanks, the date-time 0) in the other: each row keeps what it had.
+struct EmptyValueCase
+{
+    const char *Kind;
+    const char16_t *Column;
+    const char16_t *Present;   // SQL literal
+};
+
+void PrintTo(const EmptyValueCase &c, std::ostream *os) { *os << c.Kind; }
+
+class EmptyValueTest : public CopyEngineTest, public ::testing::WithParamInterface<EmptyValueCase> {};
+
+TEST_P(EmptyValueTest, AnEmptyColumnStaysEmptyAndAPresentValueIsCopiedAsItIs)
+{
+    const EmptyValueCase &c = GetParam();
+    const QString column = QString::fromUtf16(c.Column);
+    const QString present = QString::fromUtf16(c.Present);
+    Seed(tPrein, 2, {{column, u"NULL"_s}});
+    Exec(u"UPDATE NM_PREIN SET %1 = %2 WHERE %3 AND COD_EMPL = (SELECT MIN(COD_EMPL) FROM NM_PREIN WHERE %3)"_s.arg(
+        column, present, Scenario(kSeedYear)));
+
+    Run({"Prein"}, kSeedYear, kNewYear);
+
+    EXPECT_TRUE(ErrorLines().isEmpty()) << ErrorLines().join(u'\n').toStdString();
+    const QString target = u"SELECT COUNT(*) FROM NM_PREIN WHERE "_s + Scenario(kNewYear) + u" AND "_s + column;
+    EXPECT_EQ(Scalar(target + u" IS NULL"_s).toInt(), 1);
+    EXPECT_EQ(Scalar(target + u" = "_s + present).toInt(), 1);
+    EXPECT_EQ(Differences(tPrein, kNewYear, kSeedYear), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EmptyValueTest,
+                         ::testing::Values(EmptyValueCase{"SmallInteger", u"COD_TNOM", u"0"},
+                                           EmptyValueCase{"Integer", u"COD_NIV1", u"0"},
+                                           EmptyValueCase{"Float", u"SUE_BASI", u"0"},
+                                           EmptyValueCase{"DateTime", u"FEC_DEJA", u"'1899-12-30 00:00:00.000'"},
+                                           EmptyValueCase{"FixedText", u"RES_DEJA", u"'          '"}),
+                         [](const ::testing::TestParamInfo<EmptyValueCase> &info) { return info.param.Kind; });
+
+TEST_F(CopyEngineTest, ATargetThatRefusesAnEmptyValueGivesTheRowsLineAndTheLoopGoesOn)
+{
+    Seed(tPrein, 3, {{u"FEC_DEJA"_s, u"'2024-06-30 00:00:00.000'"_s}});
+    const QString firstEmployee = u"(SELECT MIN(COD_EMPL) FROM NM_PREIN WHERE "_s + Scenario(kSeedYear) + u')';
+    Exec(u"UPDATE NM_PREIN SET FEC_DEJA = NULL WHERE "_s + Scenario(kSeedYear) + u" AND COD_EMPL = "_s + firstEmployee);
+    // A customised database that does not accept a row without a leaving date.
+    Exec(u"CREATE TRIGGER NM_PREIN_FEC_DEJA BEFORE INSERT ON NM_PREIN WHEN NEW.FEC_DEJA IS NULL"
+         u" BEGIN SELECT RAISE(ABORT, 'NOT NULL constraint failed: NM_PREIN.FEC_DEJA'); END"_s);
+
+    Run({"Prein"}, kSeedYear, kNewYear);
+
+    const QString code = rtl::FormatFloat(u"0"_s, Scalar(u"SELECT "_s + firstEmployee).toDouble());
+    EXPECT_EQ(ErrorLines(), QStringList{u"<b>"_s + code + u":</b>  NOT NULL constraint failed: NM_PREIN.FEC_DEJA"_s});
+    EXPECT_EQ(Count(tPrein, kNewYear), 2);
+    EXPECT_EQ(ProgressOf(GroupOf("Prein")), (Progress{u"Proceso Terminado..."_s, kNegro, u"100%"_s, 400, kRojo}));
 }
 
 // --- Empty sources ---------------------------------------------------------------------------
@@ -626,8 +701,9 @@ TEST_F(CopyEngineTest, PositionsWithTwoHeadRowsAndNoDetails)
 
 TEST_F(CopyEngineTest, PositionsWithOneRowInEachPart)
 {
-    for (Table t : {tPrecr, tPredc, tPreme})
-        Seed(t, 1);
+    Seed(tPrecr, 1, {{u"VAL_PREA"_s, u"NULL"_s}});
+    Seed(tPredc, 1);
+    Seed(tPreme, 1, {{u"VAL_PRES"_s, u"NULL"_s}, {u"VAL_CLAS"_s, u"NULL"_s}});
     const Group &g = GroupOf("Precr");
     SetProgress(g, {u"antes"_s, kRojo, u"7%"_s, 28, kVerde});
     // What the row shows while each detail part reads its source.
@@ -655,7 +731,13 @@ TEST_F(CopyEngineTest, PositionsWithOneRowInEachPart)
     for (Table t : {tPrecr, tPredc, tPreme}) {
         EXPECT_EQ(Count(t, kNewYear), 1);
         EXPECT_EQ(RowTexts(t, kNewYear), RowTexts(t, kSeedYear));
+        EXPECT_EQ(Differences(t, kNewYear, kSeedYear), 0);
     }
+    EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM NM_PRECR WHERE "_s + Scenario(kNewYear) + u" AND VAL_PREA IS NULL"_s).toInt(), 1);
+    EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM NM_PREME WHERE "_s + Scenario(kNewYear) +
+                     u" AND VAL_PRES IS NULL AND VAL_CLAS IS NULL"_s)
+                  .toInt(),
+              1);
 }
 
 // --- A whole scenario ------------------------------------------------------------------------
@@ -681,6 +763,7 @@ TEST_F(CopyEngineTest, AWholeScenarioCopiedThroughAceptarHasTheSourceRowsInEvery
         EXPECT_GT(Count(t, kDemoYear), 0);
         EXPECT_EQ(Count(t, 2027), Count(t, kDemoYear));
         EXPECT_EQ(RowTexts(t, 2027), RowTexts(t, kDemoYear));
+        EXPECT_EQ(Differences(t, 2027, kDemoYear), 0);
         EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM "_s + TableName(t) + u" WHERE "_s + Scenario(2027) +
                          u" AND (ACT_USUA <> '"_s + demo.user + u"' OR ACT_ESTA <> 'A')"_s)
                       .toInt(),
