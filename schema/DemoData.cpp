@@ -723,6 +723,8 @@ DemoResult GenerateDemoOnServer(const QStringList& connectionParams, const DemoO
     QStringList parsed;
     if (!db::ParseServerLocation(result.databasePath, parsed) || !db::IsPgLocation(result.databasePath))
         return fail(u"La base de datos de demostración en un servidor debe ser de PostgreSQL (DriverID=PG)."_s);
+    if (QString down; !db::PingServer(connectionParams, &down))
+        return fail(down);
 
     static QAtomicInt connectionCounter;
     const QString connection = u"nv_schema_demo_pg_%1"_s.arg(connectionCounter.fetchAndAddRelaxed(1));

@@ -1,5 +1,7 @@
 #include "schema/PgRoles.h"
 
+#include "platform/db/DatabaseLocation.h"
+
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -41,7 +43,7 @@ QString quoted(PGconn* conn, const QByteArray& text, bool identifier)
 
 QString LoginRoleName(const QString& userCode)
 {
-    return userCode.trimmed().toLower();
+    return db::PgLoginRole(userCode);
 }
 
 bool CreateLoginRole(QSqlDatabase& db, const QString& userCode, const QByteArray& password, QString* error)

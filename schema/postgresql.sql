@@ -424,6 +424,52 @@ $$;
 
 GRANT USAGE ON SCHEMA public TO norvia_usuarios, norvia_lectura;
 
+-- The login's own session, reached only through these two functions, which run with the
+-- owner's privileges and act on the row of the logged-in role alone (session_user).
+-- norvia_abrir_sesion answers no row for a role that is no user of this database, the user
+-- without a session number when it is inactive, else the number of the new session row.
+CREATE FUNCTION norvia_abrir_sesion(p_empresa SMALLINT, p_hora TIMESTAMP(3),
+    OUT o_sesion INTEGER, OUT o_usuario CHAR(8), OUT o_tipo CHAR(1), OUT o_activo CHAR(1))
+  RETURNS SETOF RECORD
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp
+AS $$
+DECLARE
+  u RECORD;
+BEGIN
+  SELECT us.COD_USUA, us.TIP_USUA, us.IND_ACTI INTO u
+    FROM GN_USUAR us
+   WHERE LOWER(TRIM(us.COD_USUA)) = session_user::TEXT
+   ORDER BY us.COD_USUA
+   LIMIT 1;
+  IF NOT FOUND THEN
+    RETURN;
+  END IF;
+  o_usuario := u.COD_USUA;
+  o_tipo := u.TIP_USUA;
+  o_activo := u.IND_ACTI;
+  IF u.IND_ACTI <> 'N' THEN
+    INSERT INTO GN_SESIO (COD_USUA, COD_EMPR, HOR_APER, ACT_USUA, ACT_HORA, ACT_ESTA)
+    VALUES (u.COD_USUA, p_empresa, p_hora, u.COD_USUA, p_hora, 'A')
+    RETURNING RMT_SESI INTO o_sesion;
+  END IF;
+  RETURN NEXT;
+END
+$$;
+
+CREATE FUNCTION norvia_cerrar_sesion(p_sesion INTEGER, p_hora TIMESTAMP(3))
+  RETURNS VOID
+  LANGUAGE sql SECURITY DEFINER SET search_path = public, pg_temp
+AS $$
+  UPDATE GN_SESIO SET HOR_CIER = p_hora
+   WHERE RMT_SESI = p_sesion AND HOR_CIER IS NULL AND LOWER(TRIM(COD_USUA)) = session_user::TEXT
+$$;
+
+REVOKE ALL ON FUNCTION norvia_abrir_sesion(SMALLINT, TIMESTAMP), norvia_cerrar_sesion(INTEGER, TIMESTAMP)
+  FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION norvia_abrir_sesion(SMALLINT, TIMESTAMP), norvia_cerrar_sesion(INTEGER, TIMESTAMP)
+  TO norvia_usuarios;
+REVOKE ALL ON GN_USUAR, GN_SESIO FROM PUBLIC;
+
 -- The budget scenarios: read the source, insert the copy.
 GRANT SELECT, INSERT ON NM_PREPA, NM_PREAU, NM_PREIN, NM_PREEM, NM_PRECR, NM_PREDC, NM_PREME,
   NM_PRCCO, NM_PRECC TO norvia_usuarios;

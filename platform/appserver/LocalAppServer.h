@@ -16,6 +16,8 @@ class TServerMethods;
 // The application server in the client's process, over two connections to the suite
 // database: one that writes (login, session rows, applied rows, EjecutarSQL) and one kept to
 // reading by TReadOnlyGuard, on which every provider query and the lookups of the methods run.
+// On PostgreSQL both log in as the user's own database role, whose password the server
+// checks; the reader runs each client text in a read-only transaction as the reading role.
 // Made by OpenServer (see AppServer.h for what opening checks).
 class TLocalAppServer final : public AppServer
 {
@@ -32,6 +34,10 @@ public:
     const SessionInfo &Session() const override { return m_session; }
 
 private:
+    // PostgreSQL: both connections log in as the user's own role.
+    void OpenOnServer(const QString &location, const QString &user, const QString &password, int company);
+    void makeServices();
+
     std::unique_ptr<db::TADConnection> m_writer;
     std::unique_ptr<db::TADConnection> m_reader;
     std::unique_ptr<TReadOnlyGuard> m_guard;   // after m_reader: goes before it

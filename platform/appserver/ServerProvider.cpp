@@ -26,7 +26,9 @@ data::TDataPacket TServerProvider::GetRecords(const QString &commandText, const 
 {
     if (m_def.RunsClientText && !commandText.trimmed().isEmpty()) {
         m_guard.CheckStatement(db::ParseSql(commandText).Positional, Who());
-        return data::RunQuery(m_reader, commandText, params);
+        data::TDataPacket packet;
+        m_guard.RunClientText(Who(), [&] { packet = data::RunQuery(m_reader, commandText, params); });
+        return packet;
     }
     if (!m_def.OwnQuery)
         throw rtl::EDatabaseError(QStringLiteral("%1 no recibió el texto de la consulta.").arg(Who()));

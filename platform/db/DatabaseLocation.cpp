@@ -4,9 +4,12 @@
 #include "platform/rtl/IniFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
+#include <vector>
+#include <libpq-fe.h>
 
 namespace db {
 
@@ -186,6 +189,51 @@ bool ParseServerLocation(const QString &location, QStringList &params, QString *
     if (!user.isEmpty())
         params.append(QStringLiteral("USER_NAME=") + decode(user));
     return true;
+}
+
+QString PgLoginRole(const QString &userCode)
+{
+    return userCode.trimmed().toLower();
+}
+
+bool HasPgPassFile()
+{
+    const QString file = qEnvironmentVariable("PGPASSFILE");
+    if (!file.isEmpty())
+        return QFileInfo(file).isFile();
+    return QFileInfo(QDir::homePath() + QStringLiteral("/.pgpass")).isFile();
+}
+
+bool PingServer(const QStringList &params, QString *message)
+{
+    const QString server = value(params, QStringLiteral("SERVER"));
+    const QString port = value(params, QStringLiteral("PORT"));
+    const QByteArray host = server.toUtf8();
+    const QByteArray portText = port.toUtf8();
+    const QByteArray database = value(params, QStringLiteral("DATABASE")).toUtf8();
+    const QByteArray timeout = QByteArray::number(TADConnection::kConnectTimeoutSeconds);
+    std::vector<const char *> keys{"connect_timeout", "dbname"};
+    std::vector<const char *> values{timeout.constData(), database.isEmpty() ? "postgres" : database.constData()};
+    if (!host.isEmpty()) {
+        keys.push_back("host");
+        values.push_back(host.constData());
+    }
+    if (!portText.isEmpty()) {
+        keys.push_back("port");
+        values.push_back(portText.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    const PGPing answer = PQpingParams(keys.data(), values.data(), 0);
+    if (answer == PQPING_OK || answer == PQPING_REJECT)
+        return true;
+    return refuse(message,
+                  QStringLiteral("No se pudo conectar con el servidor PostgreSQL «%1», puerto %2: %3")
+                      .arg(server.isEmpty() ? QStringLiteral("localhost") : server,
+                           port.isEmpty() ? QString::number(TADConnection::kDefaultPgPort) : port,
+                           answer == PQPING_NO_ATTEMPT ? QStringLiteral("los datos de la conexión no son válidos.")
+                                                       : QStringLiteral("el servidor no responde (está detenido o no "
+                                                                        "se alcanza).")));
 }
 
 } // namespace db

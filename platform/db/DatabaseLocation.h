@@ -53,4 +53,16 @@ DB_API bool IsPgLocation(const QString &location);
 // host, or without a database is refused: false, with a Spanish message when asked.
 DB_API bool ParseServerLocation(const QString &location, QStringList &params, QString *message = nullptr);
 
+// The PostgreSQL login role of a suite user: its code, trimmed, in lower case.
+DB_API QString PgLoginRole(const QString &userCode);
+
+// True when libpq's own password file exists: PGPASSFILE, else ~/.pgpass.
+DB_API bool HasPgPassFile();
+
+// Whether a PostgreSQL server named by a connection's lines (SERVER, PORT) answers, waiting
+// at most the connection timeout. False with a Spanish message naming the server and port
+// when it is down or unreachable. A server that answers counts even when it would refuse
+// the login or lacks the database.
+DB_API bool PingServer(const QStringList &params, QString *message = nullptr);
+
 } // namespace db

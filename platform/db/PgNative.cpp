@@ -329,8 +329,9 @@ int TCursor::Run(const std::vector<QVariant> &values)
                                        m_values.Formats(), 0);
     if (!Succeeded(r)) {
         const QString message = ErrorText(m_connection, r);
+        const QString state = field(r, PG_DIAG_SQLSTATE);
         PQclear(r);
-        throw rtl::EDatabaseError(message);
+        throw rtl::EDatabaseError(message, state);
     }
     m_result = r;
     const int columns = PQnfields(r);

@@ -12,6 +12,8 @@
 // A test program on PostgreSQL without a cluster does not run its tests: it reports them
 // skipped with the reason, or fails when CI=true (see CheckEngine).
 
+#include "QStringPrinter.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>

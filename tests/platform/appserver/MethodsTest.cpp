@@ -77,17 +77,27 @@ TEST_F(MethodsTest, EjecutarSqlAnswersOneWithTheDatabaseMessage)
 {
     Variant result = u"sin tocar"_s, error;
     EXPECT_EQ(ejecutar({u"DELETE FROM NO_EXISTE WHERE A = :A"_s, 1}, result, error), 1);
-    EXPECT_TRUE(error.AsString().contains(u"no such table"_s)) << error.AsString().toStdString();
+    EXPECT_TRUE(error.AsString().contains(testdb::Pick(u"no such table"_s, u"does not exist"_s)))
+        << error.AsString().toStdString();
     EXPECT_EQ(result.AsString(), u"sin tocar"_s);
 
     EXPECT_EQ(ejecutar({kDeleteLog, int16_t(1), 300}, result, error), 1);
     EXPECT_EQ(error.AsString(), u"La sentencia tiene 4 parámetros y se recibieron 2 valores."_s);
     EXPECT_EQ(ejecutar({u"  "_s}, result, error), 1);
 
+    // On the server the user's role changes only what the module's work changes.
+    if (testdb::OnPg()) {
+        EXPECT_EQ(ejecutar({u"UPDATE GN_EMPRE SET PAI_EMPR = :P"_s, 239}, result, error), 1);
+        EXPECT_TRUE(error.AsString().contains(u"permission denied"_s)) << error.AsString().toStdString();
+        EXPECT_EQ(ejecutar({u"UPDATE GN_USUAR SET TIP_USUA = :P"_s, u"A"_s}, result, error), 1);
+        EXPECT_TRUE(error.AsString().contains(u"permission denied"_s)) << error.AsString().toStdString();
+    }
+
     // The server goes on after a refusal.
-    EXPECT_EQ(ejecutar({u"UPDATE GN_EMPRE SET PAI_EMPR = :P"_s, 239}, result, error), 0);
+    addLogLine(u"DEMO"_s, u"VNMTAVEX"_s);
+    EXPECT_EQ(ejecutar({u"UPDATE GN_DLOGE SET TXT_ERRO = TXT_ERRO || :T"_s, u" y más"_s}, result, error), 0);
     EXPECT_EQ(error.AsString(), QString());
-    EXPECT_EQ(db.Count(u"GN_EMPRE WHERE PAI_EMPR = 239"_s), 2);
+    EXPECT_EQ(db.Count(u"GN_DLOGE WHERE TXT_ERRO = 'línea y más'"_s), 1);
 }
 
 TEST_F(MethodsTest, ArgumentsOfTheWrongShapeAndUnknownMethodsRaise)
@@ -115,7 +125,7 @@ TEST_F(MethodsTest, ArgumentsOfTheWrongShapeAndUnknownMethodsRaise)
               u"El servidor de aplicaciones no tiene el método \"BorrarTodo\"."_s);
     // Names ignore letter case; the server answers after every refusal.
     Variant result, error;
-    Variant data = Variant::Array({u"UPDATE GN_EMPRE SET PAI_EMPR = 169"_s});
+    Variant data = Variant::Array({u"UPDATE GN_DLOGE SET TXT_ERRO = 'x' WHERE RMT_LOGP = 0"_s});
     EXPECT_EQ(server->Call(u"ejecutarsql"_s, Variant::ByRef(data), Variant::ByRef(result), Variant::ByRef(error)).AsInteger(), 0);
 }
 

@@ -7,6 +7,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "schema/Schema.h"
 
+#include <QMultiHash>
+
 using namespace Qt::StringLiterals;
 using db::TFieldType;
 
@@ -59,10 +61,12 @@ protected:
     {
         QStringList names;
         db::TADStatement st(*db.check);
-        st.Prepare(u"PRAGMA table_info("_s + table + u")"_s);
+        st.Prepare(testdb::Pick(u"SELECT name FROM pragma_table_info('%1') ORDER BY cid"_s,
+                                u"SELECT UPPER(column_name) FROM information_schema.columns"
+                                u" WHERE table_name = LOWER('%1') ORDER BY ordinal_position"_s).arg(table));
         st.Open();
         while (st.Next())
-            names.append(st.AsText(1));
+            names.append(st.AsText(0));
         return names;
     }
 
@@ -224,15 +228,31 @@ TEST_F(ProvidersTest, EachBudgetTableRoundTripsItsRowsColumnByColumn)
         const data::TDataPacket back = sel.GetRecords(budgetText(table), scenario(1, 2031, 4));
         ASSERT_EQ(back.RowCount(), source.RowCount()) << table.toStdString();
         ASSERT_EQ(columnNames(back), columnNames(source));
-        for (int r = 0; r < back.RowCount(); ++r)
+        // Rows come in no set order (no ORDER BY): each row read back is matched to its source.
+        auto signature = [&](const data::TDataPacket &p, int r) {
+            QStringList cells;
+            for (int c = 0; c < p.ColumnCount(); ++c)
+                if (c != year && c != sequence)
+                    cells.append(p.IsNull(r, c) ? u"<null>"_s : p.AsText(r, c));
+            return cells.join(u'|');
+        };
+        QMultiHash<QString, int> sourceRows;
+        for (int r = 0; r < source.RowCount(); ++r)
+            sourceRows.insert(signature(source, r), r);
+        for (int r = 0; r < back.RowCount(); ++r) {
+            const QString key = signature(back, r);
+            ASSERT_TRUE(sourceRows.contains(key)) << table.toStdString() << " row " << r << ": " << key.toStdString();
+            const int from = sourceRows.value(key);
+            sourceRows.remove(key, from);
             for (int c = 0; c < back.ColumnCount(); ++c) {
                 if (c == year || c == sequence)
                     continue;
-                EXPECT_EQ(back.IsNull(r, c), source.IsNull(r, c)) << table.toStdString() << " " << back.Column(c).Name.toStdString();
-                EXPECT_TRUE(back.Value(r, c) == source.Value(r, c))
+                EXPECT_EQ(back.IsNull(r, c), source.IsNull(from, c)) << table.toStdString() << " " << back.Column(c).Name.toStdString();
+                EXPECT_TRUE(back.Value(r, c) == source.Value(from, c))
                     << table.toStdString() << " row " << r << " " << back.Column(c).Name.toStdString() << ": "
-                    << back.AsText(r, c).toStdString() << " != " << source.AsText(r, c).toStdString();
+                    << back.AsText(r, c).toStdString() << " != " << source.AsText(from, c).toStdString();
             }
+        }
         EXPECT_EQ(back.AsInt(0, year), 2031);
     }
 }
@@ -255,7 +275,8 @@ TEST_F(ProvidersTest, DuplicateRowIsRefusedWithTheDatabaseMessageAndOthersStillW
     ASSERT_EQ(r.Failed(), 2);
     EXPECT_EQ(r.Errors[0].Row, 0);
     EXPECT_EQ(r.Errors[1].Row, 2);
-    EXPECT_TRUE(r.Errors[0].Message.contains(u"UNIQUE constraint failed"_s)) << r.Errors[0].Message.toStdString();
+    EXPECT_TRUE(r.Errors[0].Message.contains(testdb::Pick(u"UNIQUE constraint failed"_s, u"duplicate key"_s)))
+        << r.Errors[0].Message.toStdString();
     EXPECT_EQ(db.Count(u"NM_PREEM"_s), before + 1);
     EXPECT_EQ(db.Count(u"NM_PREEM WHERE SEC_PRES = 7"_s), 1);
 
@@ -291,27 +312,59 @@ TEST_F(ProvidersTest, LookupProviderRunsOnlyReadingStatements)
                             u"rechazada porque modificaría la base de datos."_s;
     const QString several = u"El proveedor \"DtsPTemporal\" ejecuta una sola sentencia por consulta: el texto "
                             u"recibido contiene varias."_s;
-    const struct { const char16_t *sql; const QString &message; } cases[] = {
-        {u"UPDATE GN_EMPRE SET NOM_EMPR = 'X'", refused},
-        {u"DELETE FROM GN_EMPRE", refused},
-        {u"SELECT * FROM GN_EMPRE; DELETE FROM GN_EMPRE", refused},
-        {u"SELECT * FROM GN_EMPRE;\r\nDELETE FROM GN_EMPRE WHERE COD_EMPR = 1;", refused},
-        {u"INSERT INTO gn_paise (cod_pais) VALUES (999)", refused},
-        {u"WITH x AS (SELECT 1) DELETE FROM GN_EMPRE", refused},
-        {u"CREATE TABLE T_NUEVA (A INTEGER)", refused},
-        {u"DROP TABLE GN_EMPRE", refused},
-        {u"PRAGMA query_only = 0", refused},
-        {u"PRAGMA journal_mode = DELETE", refused},
-        {u"ATTACH DATABASE 'otra.db' AS otra", refused},
-        {u"BEGIN", refused},
-        {u"VACUUM", refused},
-        {u"SELECT 1; SELECT 2", several},
+    // What the engine itself refuses: on SQLite its authorizer, on PostgreSQL a read-only
+    // transaction as the reading role (several statements in one text are refused by the
+    // server's protocol, in its own words).
+    const bool pg = testdb::OnPg();
+    const struct { const char16_t *sql; const QString &message; bool onPg; } cases[] = {
+        {u"UPDATE GN_EMPRE SET NOM_EMPR = 'X'", refused, true},
+        {u"DELETE FROM GN_EMPRE", refused, true},
+        {u"SELECT * FROM GN_EMPRE; DELETE FROM GN_EMPRE", refused, false},
+        {u"SELECT * FROM GN_EMPRE;\r\nDELETE FROM GN_EMPRE WHERE COD_EMPR = 1;", refused, false},
+        {u"INSERT INTO gn_paise (cod_pais) VALUES (999)", refused, true},
+        {u"WITH x AS (SELECT 1) DELETE FROM GN_EMPRE", refused, true},
+        {u"CREATE TABLE T_NUEVA (A INTEGER)", refused, true},
+        {u"DROP TABLE GN_EMPRE", refused, true},
+        {u"PRAGMA query_only = 0", refused, false},
+        {u"PRAGMA journal_mode = DELETE", refused, false},
+        {u"ATTACH DATABASE 'otra.db' AS otra", refused, false},
+        {u"BEGIN", refused, false},
+        {u"VACUUM", refused, false},
+        {u"SELECT 1; SELECT 2", several, false},
+        {u"CREATE TEMP TABLE T_NUEVA (A INTEGER)", refused, true},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
+        if (pg && !c.onPg) {
+            const QString error = errorOf([&] { temporal.GetRecords(QString::fromUtf16(c.sql), {}); });
+            if (QStringView(c.sql).contains(u';'))
+                EXPECT_FALSE(error.isEmpty()) << QString::fromUtf16(c.sql).toStdString();
+            continue;
+        }
         EXPECT_EQ(errorOf([&] { temporal.GetRecords(QString::fromUtf16(c.sql), {}); }), c.message)
             << QString::fromUtf16(c.sql).toStdString();
+    }
+    if (pg) {
+        // Nothing a text sets outlives its transaction: neither a writing role nor writing
+        // transactions, nor an ended transaction.
+        for (const char16_t *escape : {u"SET ROLE norvia_usuarios", u"SELECT set_config('role', 'norvia_usuarios', false)",
+                                       u"SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE", u"RESET ALL",
+                                       u"COMMIT"}) {
+            errorOf([&] { temporal.GetRecords(QString::fromUtf16(escape), {}); });
+            EXPECT_EQ(errorOf([&] { temporal.GetRecords(u"DELETE FROM GN_EMPRE"_s, {}); }), refused)
+                << QString::fromUtf16(escape).toStdString();
+        }
+        // The reading role reads neither the users and sessions tables nor the server's own
+        // password verifiers; a text that runs too long is stopped.
+        for (const char16_t *secret : {u"SELECT COD_USUA FROM GN_USUAR", u"SELECT COUNT(*) FROM GN_SESIO",
+                                       u"SELECT rolpassword FROM pg_authid", u"SELECT passwd FROM pg_shadow"})
+            EXPECT_TRUE(errorOf([&] { temporal.GetRecords(QString::fromUtf16(secret), {}); }).contains(u"permission denied"_s))
+                << QString::fromUtf16(secret).toStdString();
+        EXPECT_EQ(temporal.GetRecords(u"SELECT setting FROM pg_settings WHERE name = 'statement_timeout'"_s, {})
+                      .AsText(0, 0), u"30000"_s);
+    }
     EXPECT_EQ(db.Count(u"GN_EMPRE"_s), 2);
-    EXPECT_EQ(db.Count(u"sqlite_master WHERE name = 'T_NUEVA'"_s), 0);
+    EXPECT_EQ(db.Count(testdb::Pick(u"sqlite_master WHERE name = 'T_NUEVA'"_s,
+                                    u"pg_class WHERE relname = 't_nueva'"_s)), 0);
     EXPECT_EQ(db.Count(u"gn_paise WHERE cod_pais = 999"_s), 0);
 
     // The client-text budget providers are held to reading too.
@@ -320,13 +373,17 @@ TEST_F(ProvidersTest, LookupProviderRunsOnlyReadingStatements)
               u"modificaría la base de datos."_s);
     EXPECT_GT(db.Count(u"NM_PREIN"_s), 0);
 
-    // Password hashes never reach a client query.
-    const data::TDataPacket users = temporal.GetRecords(u"SELECT COD_USUA, HSH_CLAV FROM GN_USUAR"_s, {});
-    ASSERT_EQ(users.RowCount(), 1);
-    EXPECT_TRUE(users.IsNull(0, 1));
+    if (!pg) {
+        // Password hashes never reach a client query.
+        const data::TDataPacket users = temporal.GetRecords(u"SELECT COD_USUA, HSH_CLAV FROM GN_USUAR"_s, {});
+        ASSERT_EQ(users.RowCount(), 1);
+        EXPECT_TRUE(users.IsNull(0, 1));
+    }
 
     // Describing the schema is reading.
-    EXPECT_EQ(temporal.GetRecords(u"PRAGMA table_info(GN_EMPRE)"_s, {}).RowCount(), 9);
+    EXPECT_EQ(temporal.GetRecords(testdb::Pick(u"PRAGMA table_info(GN_EMPRE)"_s,
+                                               u"SELECT * FROM information_schema.columns WHERE table_name = 'gn_empre'"_s),
+                                  {}).RowCount(), 9);
 
     // Still usable.
     EXPECT_EQ(temporal.GetRecords(u"SELECT COUNT(*) FROM GN_EMPRE"_s, {}).AsInt(0, 0), 2);
@@ -337,7 +394,8 @@ TEST_F(ProvidersTest, BadInputRaisesTheServerMessageAndTheServerStaysUsable)
     EXPECT_EQ(errorOf([&] { server->Provider(u"DtsPNada"_s); }),
               u"El servidor de aplicaciones no tiene el proveedor \"DtsPNada\"."_s);
     data::IProvider &temporal = server->Provider(u"DtsPTemporal"_s);
-    EXPECT_TRUE(errorOf([&] { temporal.GetRecords(u"SELECT * FROM NO_EXISTE"_s, {}); }).contains(u"no such table"_s));
+    EXPECT_TRUE(errorOf([&] { temporal.GetRecords(u"SELECT * FROM NO_EXISTE"_s, {}); })
+                    .contains(testdb::Pick(u"no such table"_s, u"does not exist"_s)));
     EXPECT_TRUE(errorOf([&] { temporal.GetRecords(u"SELEC mal"_s, {}); }).contains(u"syntax error"_s));
     EXPECT_EQ(errorOf([&] { temporal.GetRecords(QString(), {}); }),
               u"El proveedor \"DtsPTemporal\" no recibió el texto de la consulta."_s);
