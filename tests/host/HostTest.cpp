@@ -96,7 +96,7 @@ TEST_F(Host, AnAliasNamesTheDatabase)
     const QString file = demo->dir.filePath(u"alias.ini"_s);
     QFile ini(file);
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Alias]\nDBNorvia=demo.db\n");
+    ini.write("[Alias]\nDBNorvia=" + demo->path.toUtf8() + "\n");
     ini.close();
     const QStringList env = {u"NORVIA_ALIAS_FILE="_s + file};
     const QStringList login = {u"--user"_s, demo->user, u"--password-file"_s, demo->passwordFile};

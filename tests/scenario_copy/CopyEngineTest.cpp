@@ -41,9 +41,6 @@
 
 using namespace Qt::StringLiterals;
 
-// Readable texts in failure messages.
-void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 using tavex::BudgetTables;
@@ -301,8 +298,10 @@ protected:
             const auto o = overrides.find(name);
             values << (o != overrides.end() ? o->second : name == u"ANO_PRES"_s ? QString::number(kSeedYear) : name);
         }
-        Exec(u"INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 ORDER BY rowid LIMIT %5"_s.arg(
-            TableName(t), columns.join(u", "_s), values.join(u", "_s), Scenario(kDemoYear)).arg(rows));
+        // In the order the rows were written.
+        Exec(u"INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 ORDER BY %6 LIMIT %5"_s.arg(
+            TableName(t), columns.join(u", "_s), values.join(u", "_s), Scenario(kDemoYear)).arg(rows)
+                 .arg(testdb::Pick(u"rowid"_s, u"ctid"_s)));
     }
 
     // The rows of a scenario as the select dataset reads them, sorted.
@@ -511,8 +510,8 @@ TEST_F(CopyEngineTest, ATargetThatRefusesAnEmptyValueGivesTheRowsLineAndTheLoopG
     const QString firstEmployee = u"(SELECT MIN(COD_EMPL) FROM NM_PREIN WHERE "_s + Scenario(kSeedYear) + u')';
     Exec(u"UPDATE NM_PREIN SET FEC_DEJA = NULL WHERE "_s + Scenario(kSeedYear) + u" AND COD_EMPL = "_s + firstEmployee);
     // A customised database that does not accept a row without a leaving date.
-    Exec(u"CREATE TRIGGER NM_PREIN_FEC_DEJA BEFORE INSERT ON NM_PREIN WHEN NEW.FEC_DEJA IS NULL"
-         u" BEGIN SELECT RAISE(ABORT, 'NOT NULL constraint failed: NM_PREIN.FEC_DEJA'); END"_s);
+    demo.Exec(testdb::Refusal(u"NM_PREIN_FEC_DEJA"_s, u"BEFORE INSERT"_s, u"NM_PREIN"_s,
+                              u"NOT NULL constraint failed: NM_PREIN.FEC_DEJA"_s, u"NEW.FEC_DEJA IS NULL"_s));
 
     Run({"Prein"}, kSeedYear, kNewYear);
 
@@ -621,7 +620,10 @@ TEST_P(FailureTest, ARowTheServerRefusesGivesOneLineAndTheOtherRowsAreCopied)
     ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
     const QString head = u"<b>"_s + code + u":</b>  "_s + QString::fromUtf16(c.Prefix);
     EXPECT_TRUE(lines[0].startsWith(head)) << lines[0].toStdString() << " / " << head.toStdString();
-    EXPECT_TRUE(lines[0].contains(u"UNIQUE constraint failed: "_s + TableName(c.Failing))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(testdb::Pick(u"UNIQUE constraint failed: "_s + TableName(c.Failing),
+                                               u"duplicate key value violates unique constraint \"pk_"_s
+                                                   + TableName(c.Failing).toLower())))
+        << lines[0].toStdString();
     EXPECT_TRUE(support::DtmGnLibre->gBoIndErro);
     // The failed row counted toward the progress; every other row of the group was copied.
     EXPECT_EQ(ProgressOf(g), (Progress{EndCaption(g), kNegro, u"100%"_s, 400, kRojo}));

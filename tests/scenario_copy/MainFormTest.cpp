@@ -612,9 +612,9 @@ TEST_F(MainFormTest, ACleanRunEndsWithSuccessAndClosesTheFourDataSets)
 TEST_F(MainFormTest, ARunWithAFailedRowEnablesErroresAndACleanRunDisablesIt)
 {
     // The server refuses one employee's initial data in the new scenario.
-    Exec(u"CREATE TRIGGER refuse BEFORE INSERT ON NM_PREIN WHEN NEW.ANO_PRES = 2032 AND NEW.COD_EMPL = "
-         u"(SELECT MIN(COD_EMPL) FROM NM_PREIN WHERE COD_EMPR = 1 AND ANO_PRES = 2025 AND SEC_PRES = 1) "
-         u"BEGIN SELECT RAISE(ABORT, 'fila rechazada'); END"_s);
+    demo.Exec(testdb::Refusal(u"refuse"_s, u"BEFORE INSERT"_s, u"NM_PREIN"_s, u"fila rechazada"_s,
+                              u"NEW.ANO_PRES = 2032 AND NEW.COD_EMPL = (SELECT MIN(COD_EMPL) FROM NM_PREIN"
+                              u" WHERE COD_EMPR = 1 AND ANO_PRES = 2025 AND SEC_PRES = 1)"_s));
     PickSource(2025, 1);
     SetTarget(2032, u"1"_s, {f->ChkNmPrein});
     Aceptar();
@@ -635,8 +635,8 @@ TEST_F(MainFormTest, ARunWithAFailedRowEnablesErroresAndACleanRunDisablesIt)
 
 TEST_F(MainFormTest, ErroresShowsTheRunsErrorReport)
 {
-    Exec(u"CREATE TRIGGER refuse BEFORE INSERT ON NM_PREEM WHEN NEW.ANO_PRES = 2037 "
-         u"BEGIN SELECT RAISE(ABORT, 'fila de presupuesto rechazada'); END"_s);
+    demo.Exec(testdb::Refusal(u"refuse"_s, u"BEFORE INSERT"_s, u"NM_PREEM"_s, u"fila de presupuesto rechazada"_s,
+                              u"NEW.ANO_PRES = 2037"_s));
     PickSource(2025, 1);
     SetTarget(2037, u"1"_s, {f->ChkNmPreem});
     Aceptar();
