@@ -25,7 +25,11 @@
 #include "support/UGnLibre.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -777,6 +781,52 @@ TEST_F(CopyEngineTest, AWholeScenarioCopiedThroughAceptarHasTheSourceRowsInEvery
     }
     // The other company's scenarios are untouched.
     EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM NM_PREEM WHERE COD_EMPR = 2 AND ANO_PRES = 2027"_s).toInt(), 0);
+}
+
+// Two processes copy the whole scenario into one new scenario at the same moment: every row
+// is written exactly once, and each row a run could not write, because the other had, is a
+// line of that run's error list.
+TEST_F(CopyEngineTest, TwoProcessesCopyingIntoOneNewScenarioWriteEveryRowOnce)
+{
+    QTemporaryDir dir;
+    const QString go = dir.filePath(u"adelante"_s);
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < 2; ++i) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->start(QStringLiteral(NV_COPY_RUNNER),
+                           {demo.path, demo.user, demo.passwordFile, QString::number(kDemoYear),
+                            QString::number(kNewYear), dir.filePath(u"listo%1"_s.arg(i)), go});
+    }
+    QElapsedTimer waited;
+    waited.start();
+    auto ready = [&] {
+        return QFileInfo::exists(dir.filePath(u"listo0"_s)) && QFileInfo::exists(dir.filePath(u"listo1"_s));
+    };
+    while (!ready() && waited.elapsed() < 60000 && runs[0]->state() != QProcess::NotRunning
+           && runs[1]->state() != QProcess::NotRunning)
+        runs[0]->waitForFinished(5);
+    ASSERT_TRUE(ready()) << runs[0]->readAllStandardError().toStdString() << runs[1]->readAllStandardError().toStdString();
+    QFile(go).open(QIODevice::WriteOnly);
+
+    const QString duplicate = testdb::Pick(u"UNIQUE constraint failed"_s, u"duplicate key value"_s);
+    int refused = 0;
+    for (auto &run : runs) {
+        ASSERT_TRUE(run->waitForFinished(240000));
+        EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
+        const QStringList lines = QString::fromUtf8(run->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            EXPECT_TRUE(line.contains(duplicate)) << line.toStdString();
+            ++refused;
+        }
+    }
+    qint64 rows = 0;
+    for (int t = 0; t < int(BudgetTables().size()); ++t) {
+        SCOPED_TRACE(TableName(Table(t)).toStdString());
+        EXPECT_EQ(Count(Table(t), kNewYear), Count(Table(t), kDemoYear));
+        EXPECT_EQ(Differences(Table(t), kNewYear, kDemoYear), 0);
+        rows += Count(Table(t), kDemoYear);
+    }
+    EXPECT_EQ(refused, rows);
 }
 
 TEST_F(CopyEngineTest, WithoutTheFormNewRowsTakeTheSessionUser)
