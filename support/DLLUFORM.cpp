@@ -209,7 +209,7 @@ void TCaptura::BuildLayout()
     LblNmVersion->SetFontColor(ui::clNavy);
     LblNmVersion->SetCaption(QStringLiteral("by Lorquen"));
 
-    ui::SetTabOrder({BitBtnAceptar, BitBtn2, BitBtn3, CmbCampos, edtBusqueda, edtValor, DBGrid1});
+    SetTabOrder({BitBtnAceptar, BitBtn2, BitBtn3, CmbCampos, edtBusqueda, edtValor, DBGrid1});
 
     CdsTmp->AfterOpen = [this](data::TDataSet *dataSet) { CdsTmpAfterOpen(dataSet); };
     Datos1->OnDataChange = [this](QObject *sender, data::TField *field) { Datos1DataChange(sender, field); };

@@ -45,7 +45,9 @@ Extended bySize(Extended value, F rule)
 
 Extended TDtmGnLibre::RedondearFloat(Extended pExNumero, int16_t pSmPotenciaDiez) const
 {
-    // A negative power divides by the exact 10^-n rather than multiplying by an inexact 10^n.
+    // A negative power multiplies by the exact 10^-n instead of dividing by 10^n, which has no
+    // exact binary form: 0.125 at -2 is the half it is and goes up to 0.13, where a division
+    // by a binary 0.01 leaves 12.4999... and gives 0.12.
     const int n = pSmPotenciaDiez;
     return bySize(pExNumero, [n](Extended x) {
         const Extended p = powerOfTen(std::abs(n));

@@ -197,12 +197,25 @@ void TRichText::Draw(QPainter &painter, const QTextDocument &document, double le
     painter.translate(leftMm, topMm - textTopMm);
     painter.scale(MmPerLayoutUnit, MmPerLayoutUnit);
     const double width = qMax(document.textWidth(), document.documentLayout()->documentSize().width());
-    const QRectF clip(-width, textTopMm / MmPerLayoutUnit, width * 3, textHeightMm / MmPerLayoutUnit);
-    painter.setClipRect(clip, Qt::IntersectClip);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = clip;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    document.documentLayout()->draw(&painter, context);
+    const double sliceTop = textTopMm / MmPerLayoutUnit;
+    const double sliceBottom = (textTopMm + textHeightMm) / MmPerLayoutUnit;
+    painter.setClipRect(QRectF(-width, sliceTop, width * 3, sliceBottom - sliceTop), Qt::IntersectClip);
+    painter.setPen(Qt::black);
+    // Line by line, so that a line outside the slice is not painted at all: clipped away, it
+    // would still be in a PDF's text, found and copied twice on the page before or after.
+    constexpr double kEdge = 1e-3;
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *lines = block.layout();
+        const QPointF origin = layout->blockBoundingRect(block).topLeft();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const double top = origin.y() + line.y();
+            if (top + line.height() <= sliceTop + kEdge || top >= sliceBottom - kEdge)
+                continue;
+            line.draw(&painter, origin);
+        }
+    }
     painter.restore();
 }
 

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScopeGuard>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -62,6 +63,29 @@ QString FormatCell(const data::TDataPacket &rows, int row, int column)
     if (db::IsBinaryType(type))
         return QStringLiteral("(Binario)");
     return rows.AsText(row, column);
+}
+
+// Characters a column shows by its field's kind, as the fields of each kind give their
+// display width: a text its size, a number the digits and sign of its range, others 10.
+int DisplayWidth(const data::TFieldDef &def)
+{
+    switch (def.DataType) {
+    case data::ftString:
+    case data::ftFixedChar:
+    case data::ftWideString:
+    case data::ftFixedWideChar:
+        return def.Size > 0 ? def.Size : 20;
+    case data::ftBoolean: return 2; // "Sí", "No"
+    case data::ftByte: return 3;
+    case data::ftShortint: return 4;
+    case data::ftWord: return 5;
+    case data::ftSmallint: return 6;
+    case data::ftLongWord: return 10;
+    case data::ftInteger:
+    case data::ftAutoInc: return 11;
+    case data::ftLargeint: return 15;
+    default: return 10;
+    }
 }
 
 } // namespace
@@ -214,7 +238,8 @@ TNorviaDBgrid::TNorviaDBgrid(QWidget *parent, const QString &name)
 {
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The current cell shows, not the whole row; Tab moves it from cell to cell.
+    setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTabKeyNavigation(true);
     setShowGrid(true);
@@ -363,21 +388,11 @@ void TNorviaDBgrid::LayoutColumns()
     const QFontMetrics body = fontMetrics();
     const QFontMetrics title(horizontalHeader()->font());
     const int charWidth = std::max(1, body.averageCharWidth());
-    // Widths from a sample of the first rows: enough to fit what the user sees first.
-    const int sample = std::min(rows.RowCount(), 50);
+    // A cell's text margins on both sides, and its grid line.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
     for (int c = 0; c < rows.ColumnCount(); ++c) {
-        const data::TFieldDef &def = rows.Column(c);
-        int chars = 10;
-        if (db::IsTextType(def.DataType))
-            chars = def.Size > 0 ? std::min(def.Size, 30) : 20;
-        else if (db::IsDateTimeType(def.DataType))
-            chars = def.DataType == data::ftDate ? 10 : 19;
-        else if (db::IsIntegerType(def.DataType))
-            chars = 8;
-        int width = std::max(chars * charWidth, title.horizontalAdvance(m_model->Title(c)));
-        for (int r = 0; r < sample; ++r)
-            width = std::max(width, body.horizontalAdvance(FormatCell(rows, r, c)));
-        setColumnWidth(c, std::min(width + 10, 320));
+        const int width = std::max(DisplayWidth(rows.Column(c)) * charWidth, title.horizontalAdvance(m_model->Title(c)));
+        setColumnWidth(c, width + margins);
     }
 }
 
@@ -398,7 +413,7 @@ void TNorviaDBgrid::SyncCurrent()
     }
     const int column = std::max(currentIndex().column(), 0);
     const QModelIndex index = m_model->index(row, std::min(column, m_model->columnCount() - 1));
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     scrollTo(index);
 }
 

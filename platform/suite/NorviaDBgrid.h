@@ -28,8 +28,11 @@ namespace suite {
 //
 // The current row follows the dataset's cursor (a scroll, Locate, the navigator) and the
 // dataset's cursor follows the row the user picks with the mouse or the keys. Rows alternate
-// ColorFilaA and ColorFilaB; the current row is painted in ColorFoco; the row indicator marks
-// it. OnDblClick fires on every double click inside the grid, on a row or not.
+// ColorFilaA and ColorFilaB; the current cell (no whole-row selection) is painted in
+// ColorFoco and moves from cell to cell with Tab; the row indicator marks the current row.
+// Columns are as wide as their field's display width in average characters, or as their
+// title when that is wider. OnDblClick fires on every double click inside the grid, on a row
+// or not.
 class SUITE_API TNorviaDBgrid : public ui::TControl<QTableView>
 {
     Q_OBJECT
@@ -70,7 +73,7 @@ public:
 
     // Reads the dataset's rows again.
     void Refresh();
-    // Sizes the columns to their titles and values' widths.
+    // Sizes the columns to their fields' display widths and their titles.
     void LayoutColumns();
 
 signals:

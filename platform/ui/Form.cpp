@@ -3,6 +3,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/BitBtn.h"
 #include "platform/ui/Component.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Guard.h"
 #include "platform/ui/ModalHook.h"
 
@@ -231,6 +232,20 @@ void TForm::Close()
 uint32_t TForm::Handle()
 {
     return static_cast<uint32_t>(winId());
+}
+
+void TForm::SetTabOrder(std::initializer_list<QWidget *> controls)
+{
+    if (controls.size() == 0)
+        return;
+    // Qt focuses the stop that follows the window in its focus chain; QWidget::setTabOrder
+    // moves nothing next to a widget that takes no focus, so the form takes tab focus while
+    // its first control is put right after it.
+    const Qt::FocusPolicy policy = focusPolicy();
+    setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(this, *controls.begin());
+    setFocusPolicy(policy);
+    ui::SetTabOrder(controls);
 }
 
 QObject *TForm::FindComponent(const QString &name) const { return ui::FindComponent(this, name); }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <initializer_list>
 
 class QEventLoop;
 
@@ -79,6 +80,11 @@ public:
 
     // The native window id as a 32-bit value; the window is created if it is not yet.
     uint32_t Handle();
+
+    // The form's whole tab order: focus moves through the controls in the order given, and
+    // the first one has the focus when the form is first shown (the next one that is enabled,
+    // when it is not).
+    void SetTabOrder(std::initializer_list<QWidget *> controls);
 
     // The control or component of that name inside the form, case-insensitive.
     QObject *FindComponent(const QString &name) const;

@@ -9,6 +9,8 @@ TScrollBox::TScrollBox(QWidget *parent, const QString &name)
     setWidget(m_client);
     setWidgetResizable(false);
     SetBorderStyle(bsSingle);
+    // A container is no tab stop: Tab goes from the control before it to the first one in it.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void TScrollBox::SetBorderStyle(TBorderStyle style)

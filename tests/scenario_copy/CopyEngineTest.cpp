@@ -340,14 +340,17 @@ protected:
         return oneWay(ano, otherAno) + oneWay(otherAno, ano);
     }
 
-    // The values a source column takes, in the order the engine reads the source (its select
-    // stays open after the run).
-    static QStringList ColumnInReadOrder(Table t, const QString &column)
+    // The employee codes of the source, whole numbers held in a float, as integer text, in the
+    // order the engine reads the source (its select stays open after the run).
+    static QStringList EmployeesInReadOrder(Table t)
     {
         suite::SClientDataSet *q = Dtm()->SelDataSet(t);
         QStringList values;
-        for (q->First(); !q->Eof(); q->Next())
-            values << q->FieldByName(column)->AsString();
+        for (q->First(); !q->Eof(); q->Next()) {
+            const double code = q->FieldByName(u"COD_EMPL"_s)->AsFloat();
+            EXPECT_EQ(code, std::trunc(code));
+            values << QString::number(qint64(code));
+        }
         return values;
     }
 
@@ -379,7 +382,7 @@ TEST_P(ProgressTest, EveryRowShowsItsPercentageWidthAndColourBeforeItIsCopied)
     PumpProbe probe(g);
     Run({"Preem"}, kSeedYear, kNewYear);
 
-    const QStringList empleados = ColumnInReadOrder(tPreem, u"COD_EMPL"_s);
+    const QStringList empleados = EmployeesInReadOrder(tPreem);
     ASSERT_EQ(empleados.size(), c.Rows);
     std::vector<Progress> expected;
     for (int i = 0; i < c.Rows; ++i)
@@ -672,7 +675,7 @@ TEST_F(CopyEngineTest, ARowThatFailsBeforeItsApplyIsNotWrittenWithTheNextRow)
         Run({"Preem"}, kSeedYear, target);
         ins->*hook = nullptr;
 
-        const QStringList empleados = ColumnInReadOrder(tPreem, u"COD_EMPL"_s);
+        const QStringList empleados = EmployeesInReadOrder(tPreem);
         EXPECT_EQ(ErrorLines(), QStringList{u"<b>"_s + empleados[1] + u":</b>  fallo a medio registro"_s});
         // Only the two whole rows reach the new scenario; nothing half-filled anywhere.
         EXPECT_EQ(Count(tPreem, target), 2);

@@ -69,6 +69,74 @@ TEST_F(DNmTavexTest, TheNineTablesHaveTheirColumns)
             }
 }
 
+TEST_F(DNmTavexTest, EveryPersistentFieldHasTheKindAndSizeOfItsColumn)
+{
+    // Each table's columns in order, each followed by its kind: S small integer, I integer,
+    // F float, D date-time, Cn fixed text of n, Vn variable text of at most n.
+    const std::map<QString, QString> declared = {
+        {u"NM_PREPA"_s,
+         u"ACT_USUA C8 ACT_HORA D ACT_ESTA C1 COD_EMPR S ANO_PRES S FIL_TROS C1 POR_AMIN F COD_SUEL S "
+         u"COD_FIJ1 S COD_FIJ2 S COD_FIJ3 S COD_INTE S SEC_PRES S MAN_MACP C1 TAS_CONV F"_s},
+        {u"NM_PREAU"_s,
+         u"ACT_USUA C8 ACT_HORA D ACT_ESTA C1 COD_EMPR S ANO_PRES S COD_TNOM S COD_GPRO S COD_CARG C6 "
+         u"MES_AUME S POR_AUME F OTR_AUME C1 MES_OAUM S POR_OAUM F SEC_PRES S"_s},
+        {u"NM_PREIN"_s,
+         u"ACT_USUA C8 ACT_HORA D ACT_ESTA C1 COD_EMPR S ANO_PRES S FEC_CORT D TIP_EMPL C1 COD_EMPL F "
+         u"NRO_CONT C12 SUE_BASI F CON_FIJ1 F CON_FIJ2 F CON_FIJ3 F COD_TNOM S COD_GPRO S COD_CARG C6 "
+         u"COD_CCOS S COD_ARBO S IDE_ARBO C2 COD_NIV1 I COD_NIV2 I COD_NIV3 I COD_NIV4 I COD_NIV5 I "
+         u"COD_NIV6 I COD_NIV7 I RMT_NIVE I MES_AUME S POR_AUME F MES_OAUM S POR_OAUM F FEC_SUEL D TIP_SALA "
+         u"C1 FEC_INGR D SEC_PRES S FEC_VENC D IND_SIND C1 COD_CENP S PRE_ESTA C1 CAR_PROY C6 RMT_PLAN I "
+         u"COD_ESCA C5 TIP_MANO C1 TIP_CARG C3 TIP_CONT C1 TIP_REMU C1 POR_REMU F FEC_CONT D TIP_RETE C1 "
+         u"FOR_PAGO C1 IND_ACTI C1 FEC_NOMB D RES_NOMB C10 FEC_POSE D RES_POSE C10 COD_MDEJ C5 RES_DEJA C10 "
+         u"FEC_DEJA D REG_CESA C1 FEC_CESA D FEC_VACA D FEC_ANTI D FEC_RESO D VAL_FIJ4 F CAN_FIJ4 F "
+         u"FEC_FIJ4 D VAL_FIJ5 F CAN_FIJ5 F FEC_FIJ5 D VAL_FIJ6 F CAN_FIJ6 F FEC_FIJ6 D VAL_FIJ7 F CAN_FIJ7 "
+         u"F FEC_FIJ7 D VAL_FIJ8 F CAN_FIJ8 F FEC_FIJ8 D TIP_REGI C1 TIP_PENS C1"_s},
+        {u"NM_PREEM"_s,
+         u"ACT_USUA C8 ACT_HORA D ACT_ESTA C1 COD_EMPR S ANO_PRES S MES_PRES S COD_EMPL F NRO_CONT C12 "
+         u"COD_CONC S CAN_CONC F VAL_CONC F SEC_PRES S"_s},
+        {u"NM_PRECR"_s,
+         u"ACT_USUA C8 ACT_HORA D ACT_ESTA C1 COD_EMPR S ANO_PRES S COD_CONC S VAL_PREA F SEC_PRES S "
+         u"PRE_MESE C1 TIP_CLAS C1"_s},
+        {u"NM_PREDC"_s,
+         u"ACT_USUA C8 ACT_HORA D ACT_ESTA C1 COD_EMPR S ANO_PRES S COD_CONC S COD_CARG C6 SEC_PRES S"_s},
+        {u"NM_PREME"_s,
+         u"ACT_USUA C8 ACT_HORA D ACT_ESTA C1 COD_EMPR S ANO_PRES S COD_CONC S SEC_PRES S MES_PRES S "
+         u"COD_CARG C6 VAL_CLAS C6 VAL_PRES F"_s},
+        {u"NM_PRCCO"_s,
+         u"ACT_USUA C8 ACT_HORA D ACT_ESTA C1 COD_EMPR S ANO_PRES S SEC_PRES S COD_CCOS S COD_CONC S "
+         u"CAN_CONC F VAL_CONC F"_s},
+        {u"NM_PRECC"_s,
+         u"ACT_USUA C8 ACT_HORA D ACT_ESTA C1 COD_EMPR S ANO_PRES S SEC_PRES S COD_CCOS S COD_CONC S "
+         u"CAN_CONC F VAL_CONC F COD_CARG V6"_s},
+    };
+    ASSERT_EQ(BudgetTables().size(), declared.size());
+    for (int i = 0; i < kBudgetTableCount; ++i) {
+        const QString table = QString::fromUtf16(BudgetTables()[size_t(i)].TableName);
+        const QStringList words = declared.at(table).split(u' ');
+        for (suite::SClientDataSet *q : {dtm->SelDataSet(i), dtm->InsDataSet(i)}) {
+            SCOPED_TRACE(q->Name().toStdString());
+            ASSERT_EQ(q->FieldCount() * 2, words.size());
+            for (int f = 0; f < q->FieldCount(); ++f) {
+                const data::TField *field = q->Fields(f);
+                const QString column = words[2 * f], kind = words[2 * f + 1];
+                SCOPED_TRACE(column.toStdString());
+                EXPECT_EQ(field->FieldName(), column);
+                const data::TFieldType type = kind == u"S" ? data::ftSmallint
+                                              : kind == u"I" ? data::ftInteger
+                                              : kind == u"F" ? data::ftFloat
+                                              : kind == u"D" ? data::ftDateTime
+                                              : kind.startsWith(u'C') ? data::ftFixedChar
+                                                                      : data::ftString;
+                EXPECT_EQ(field->DataType(), type);
+                EXPECT_EQ(field->FixedChar(), kind.startsWith(u'C'));
+                if (kind.startsWith(u'C') || kind.startsWith(u'V')) {
+                    EXPECT_EQ(field->Size(), kind.mid(1).toInt());
+                }
+            }
+        }
+    }
+}
+
 TEST_F(DNmTavexTest, EveryPairIsDefinedAlikeFromItsTable)
 {
     for (int i = 0; i < kBudgetTableCount; ++i) {

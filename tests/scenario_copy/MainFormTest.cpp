@@ -44,8 +44,11 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +56,61 @@ namespace {
 
 using tavex::FrmNmTavex;
 using tavex::TFrmNmTavex;
+
+// The form's connection with a server in between that records every late-bound call as the
+// server receives it (each argument's kind and value) and then answers it as the real one does.
+// AnswerUserType, when set, is what it gives back as the user type of the help-path call.
+class RecordingConnection : public suite::SDCOMConnection
+{
+public:
+    struct Argument
+    {
+        bool byRef;
+        rtl::Variant value;
+    };
+    struct CallMade
+    {
+        QString method;
+        std::vector<Argument> args;
+    };
+    std::vector<CallMade> calls;
+    QString AnswerUserType;
+
+protected:
+    std::unique_ptr<appserver::AppServer> DoConnect() override
+    {
+        return std::make_unique<Recorder>(suite::SDCOMConnection::DoConnect(), *this);
+    }
+
+private:
+    class Recorder : public appserver::AppServer
+    {
+    public:
+        Recorder(std::unique_ptr<appserver::AppServer> inner, RecordingConnection &owner)
+            : m_inner(std::move(inner)), m_owner(owner)
+        {
+        }
+        data::IProvider &Provider(const QString &name) override { return m_inner->Provider(name); }
+        QStringList ProviderNames() const override { return m_inner->ProviderNames(); }
+        QStringList MethodNames() const override { return m_inner->MethodNames(); }
+        const appserver::SessionInfo &Session() const override { return m_inner->Session(); }
+        rtl::Variant Call(const QString &method, std::vector<rtl::Variant> &args) override
+        {
+            CallMade call{method, {}};
+            for (const rtl::Variant &a : args)
+                call.args.push_back({a.IsByRef(), a.Deref()});
+            m_owner.calls.push_back(std::move(call));
+            rtl::Variant result = m_inner->Call(method, args);
+            if (!m_owner.AnswerUserType.isEmpty() && args.size() > 2)
+                args[2].Assign(m_owner.AnswerUserType);
+            return result;
+        }
+
+    private:
+        std::unique_ptr<appserver::AppServer> m_inner;
+        RecordingConnection &m_owner;
+    };
+};
 
 class MainFormTest : public ::testing::Test
 {
@@ -255,6 +313,38 @@ TEST_F(MainFormTest, TheControlsSitWhereTheFormDefinitionPutsThem)
         SCOPED_TRACE(p.w->objectName().toStdString());
         EXPECT_EQ(p.w->geometry(), QRect(p.left, p.top, p.width, p.height));
     }
+    // The four caption panels: two in the header, two over the rows, plain raised panels.
+    struct Caption
+    {
+        const char16_t *text;
+        QWidget *parent;
+        QRect place;
+    };
+    QWidget *rows = f->PnlCabeza->parentWidget();
+    const Caption captionPanels[] = {
+        {u"Escenario Origen", f->PnlCabeza, {4, 6, 269, 22}},
+        {u"Escenario Nuevo", f->PnlCabeza, {351, 6, 269, 22}},
+        {u"Tablas", rows, {4, 85, 189, 22}},
+        {u"Proceso", rows, {196, 85, 431, 22}},
+    };
+    const QList<ui::TPanel *> panels = f->findChildren<ui::TPanel *>();
+    for (const Caption &c : captionPanels) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        auto it = std::find_if(panels.begin(), panels.end(), [&](ui::TPanel *p) { return p->Caption() == text; });
+        ASSERT_NE(it, panels.end());
+        ui::TPanel *p = *it;
+        EXPECT_EQ(p->parentWidget(), c.parent);
+        EXPECT_EQ(p->geometry(), c.place);
+        EXPECT_EQ(p->font().family(), u"Arial"_s);
+        EXPECT_TRUE(p->font().bold());
+        EXPECT_EQ(p->font().pointSize(), 8);
+        EXPECT_EQ(p->FontColor(), ui::clBlack);
+        EXPECT_EQ(p->BevelOuter(), ui::bvRaised);
+        EXPECT_EQ(p->BevelInner(), ui::bvNone);
+        EXPECT_EQ(p->BevelWidth(), 1);
+    }
+    EXPECT_EQ(f->PnlCabeza->BevelInner(), ui::bvLowered);
     EXPECT_EQ(f->LblAnoPres->pos(), QPoint(48, 32));
     EXPECT_EQ(f->LblSecPres->pos(), QPoint(104, 32));
     EXPECT_EQ(f->LblAnoPres->buddy(), f->DBEdtAnoPres);
@@ -322,12 +412,15 @@ TEST_F(MainFormTest, TheControlsSitWhereTheFormDefinitionPutsThem)
 
 TEST_F(MainFormTest, TabMovesThroughTheHeaderTheGroupsAndTheButtons)
 {
-    // The hidden data-bound edits take no focus; Tab goes on past them.
+    // The hidden data-bound edits take no focus; Tab goes on past them. After the buttons
+    // (Errores is disabled) comes the company combo, then the header again: the scroll box
+    // that holds the module's controls is no stop of its own.
     QApplication::setActiveWindow(f);
     f->EdtAnoOrig->setFocus();
-    const QWidget *expected[] = {f->EdtSecOrig, f->SpinEdtAnoNuev, f->EdtSecNuev,  f->ChkNmPrepa,
-                                 f->ChkNmPreau, f->ChkNmPrein,     f->ChkNmPreem,  f->ChkNmPrecr,
-                                 f->ChkNmPrcco, f->ChkNmPrecc,     f->BitBtnAcepta, f->BitBtnSalir};
+    const QWidget *expected[] = {f->EdtSecOrig, f->SpinEdtAnoNuev, f->EdtSecNuev,   f->ChkNmPrepa,
+                                 f->ChkNmPreau, f->ChkNmPrein,     f->ChkNmPreem,   f->ChkNmPrecr,
+                                 f->ChkNmPrcco, f->ChkNmPrecc,     f->BitBtnAcepta, f->BitBtnSalir,
+                                 f->cmbEmpresa, f->EdtAnoOrig};
     for (const QWidget *w : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *now = QApplication::focusWidget();
@@ -370,6 +463,43 @@ TEST_F(MainFormTest, ACompanyChangeReopensTheCompanyHeaderAndAsksTheKeyHelp)
     QTest::keyClick(f->cmbEmpresa, Qt::Key_Up);
     EXPECT_EQ(ui::Application().Tag(), 1);
     EXPECT_EQ(f->VInfoAyuda1->TextoAyuda(f->LblSecPres), u"Llaves: ANO_PRES, SEC_PRES"_s);
+}
+
+TEST_F(MainFormTest, TheKeyHelpCallSendsTheLoginAndTheUserByReference)
+{
+    // The same session's connection, recording what reaches the server, in the form's place.
+    RecordingConnection spy;
+    spy.SetComputerName(demo.path);
+    spy.SetAlias(u"DBNorvia"_s);
+    spy.SetUserName(demo.user);
+    spy.SetPassword(demo.password);
+    spy.SetCompany(1);
+    spy.Open();
+    spy.AnswerUserType = u"Z"_s;
+    suite::SDCOMConnection *own = std::exchange(f->DCOMCnction, &spy);
+    f->cmbEmpresa->setFocus();
+    QTest::keyClick(f->cmbEmpresa, Qt::Key_Down);
+    f->DCOMCnction = own;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+
+    ASSERT_EQ(spy.calls.size(), 1u);
+    const RecordingConnection::CallMade &call = spy.calls[0];
+    EXPECT_EQ(call.method, u"BuscarPathProgramaArreglo"_s);
+    ASSERT_EQ(call.args.size(), 5u);
+    const QString user = spy.Session().UserCode, type = spy.Session().UserType;
+    ASSERT_FALSE(type.isEmpty());
+    EXPECT_TRUE(call.args[0].byRef);
+    EXPECT_FALSE(call.args[1].byRef);
+    // Compared without printing: the text holds the password.
+    EXPECT_TRUE(call.args[1].value.AsString() == user + u" "_s + demo.password + u" 2"_s + type);
+    EXPECT_TRUE(call.args[2].byRef);
+    EXPECT_EQ(call.args[2].value.AsString(), type);
+    EXPECT_TRUE(call.args[3].byRef);
+    EXPECT_EQ(call.args[3].value.AsString(), user);
+    EXPECT_TRUE(call.args[4].byRef);
+    // What the server answers by reference becomes the session's user type.
+    EXPECT_EQ(suite::gStTipoUsuario, u"Z"_s);
+    EXPECT_EQ(suite::gStCodiUsua, user);
 }
 
 // --- Source lookup --------------------------------------------------------------------------------
@@ -630,6 +760,28 @@ TEST_F(MainFormTest, ARunWithAFailedRowEnablesErroresAndACleanRunDisablesIt)
     Aceptar();
     EXPECT_EQ(messages, QStringList{u"Proceso Terminado Exitosamente"_s});
     EXPECT_FALSE(f->BtnErrores->Enabled());
+    EXPECT_TRUE(ErrorLines().isEmpty());
+}
+
+TEST_F(MainFormTest, AnErrorOutsideARowsBlockEndsTheRunAtTheErrorDisplay)
+{
+    // The second group's select fails as it opens, after the first group was copied.
+    QString broken = Dtm().QrySelPreau->CommandText();
+    Dtm().QrySelPreau->SetCommandText(broken.replace(u"NM_PREAU"_s, u"NM_NOEXISTE"_s));
+    PickSource(2025, 1);
+    SetTarget(2038, u"1"_s, {f->ChkNmPrepa, f->ChkNmPreau, f->ChkNmPrein});
+    Aceptar();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(u"NM_NOEXISTE"_s)) << errors[0].toStdString();
+    // No end message and no Finalizar: the first group's datasets are still open.
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(Dtm().QrySelPrepa->Active());
+    EXPECT_TRUE(Dtm().QryInsPrepa->Active());
+    EXPECT_FALSE(f->BtnErrores->Enabled());
+    EXPECT_FALSE(f->EnProceso());
+    // The rows applied stay; the later groups are not copied.
+    EXPECT_EQ(Count(u"NM_PREPA"_s, 1, 2038, 1), Count(u"NM_PREPA"_s, 1, 2025, 1));
+    EXPECT_EQ(Count(u"NM_PREIN"_s, 1, 2038, 1), 0);
     EXPECT_TRUE(ErrorLines().isEmpty());
 }
 

@@ -167,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, GrabarLogCliTest, ::testing::Values(
     CodeCase{u"007"_s, u"x"_s, u"<b>7:</b>  x"_s},
     CodeCase{rtl::Variant::Null(), u"x"_s, u"<b>:</b>  x"_s},
     CodeCase{5, u""_s, u"<b>5:</b>  "_s},
-    CodeCase{5, u" \t\r\n"_s, u"<b>5:</b>  "_s}));
+    CodeCase{5, u" \t\r\n"_s, u"<b>5:</b>  "_s},
+    CodeCase{5, u"\x01\u00A0x\u00A0\x01"_s, u"<b>5:</b>  \u00A0x\u00A0"_s}));
 
 struct CleanCase {
     QString message;
@@ -196,6 +197,10 @@ INSTANTIATE_TEST_SUITE_P(Messages, DepurarMensajeTest, ::testing::Values(
     CleanCase{u"[SQL Server Native Client 12.0]tabla_dbo.x"_s, u"tabla_x"_s},
     CleanCase{u"\t[Phys] texto con\tTAB \r\n"_s, u"texto con\tTAB"_s},
     CleanCase{u"[Oracle][ODBC]Fallo"_s, u"[Oracle]Fallo"_s},
+    // "dbo." goes before the driver prefix, so the prefix's removal leaves the "dbo." it joins.
+    CleanCase{u"dbo[FIREDAC].x"_s, u"dbo.x"_s},
+    // The trim goes by character code: a control character goes, a no-break space stays.
+    CleanCase{u"\x01\u00A0Fallo\u00A0\x01"_s, u"\u00A0Fallo\u00A0"_s},
     CleanCase{u"   "_s, QString()}));
 
 TEST_F(GnLibreErrorsTest, LinesAreCutTo1024CharactersCountingTheWholeLine)

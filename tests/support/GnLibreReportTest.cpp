@@ -2,6 +2,8 @@
 
 #include "tests/platform/suite/DemoServer.h"
 
+#include "PdfText.h"
+
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Field.h"
 #include "platform/report/frxDBDataset.h"
@@ -20,10 +22,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -56,6 +60,35 @@ QStringList logRows(int count)
 QRectF inArea(const QRectF &rect)
 {
     return rect.translated(-kMargin, -kMargin);
+}
+
+// Arial's (and its metric twin's) ascent and descent, in ems.
+constexpr double kAscent = 0.905;
+constexpr double kDescent = 0.212;
+constexpr double kMmPerPoint = 25.4 / 72;
+
+// The run of a written page that shows exactly `text`; null when none does.
+const PdfText::Run *runShowing(const PdfText::Page &page, const QString &text)
+{
+    for (const PdfText::Run &run : page.Runs)
+        if (run.Text == text)
+            return &run;
+    return nullptr;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The report's prepared pages as the PDF export writes them.
+QByteArray exportedPdf(const report::TfrxReport &rpt, const report::TfrxPDFExport &filter)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"reporte.pdf"_s);
+    filter.Export(rpt, file);
+    return readAll(file);
 }
 
 void expectRect(const QRectF &actual, double left, double top, double width, double height)
@@ -243,6 +276,10 @@ TEST_F(GnLibreReportTest, EmptyRunGivesOnePageWithHeaderAndFooterAtTheirPlaces)
         {u"MemPagina", 170, 8, 26, 4, u"Página: 1"_s, 6, true},
         {u"MemFecha", 170, 12, 26, 4, u"Fecha: "_s + rtl::DateToStr(rtl::Date()), 6, true},
     };
+    // The written PDF shows each text at its place (the first glyph's baseline), in its size
+    // and weight.
+    const PdfText pdf(exportedPdf(*dtm->RptErrores, *tavex->frxPDFExport1));
+    ASSERT_EQ(pdf.Pages().size(), 1);
     for (const Expected &e : header) {
         SCOPED_TRACE(QString::fromUtf16(e.name).toStdString());
         const TfrxPreparedObject *o = page.Object(QString::fromUtf16(e.name));
@@ -253,6 +290,18 @@ TEST_F(GnLibreReportTest, EmptyRunGivesOnePageWithHeaderAndFooterAtTheirPlaces)
         EXPECT_EQ(o->Font.pointSize(), e.points);
         EXPECT_EQ(o->Font.bold(), e.bold);
         EXPECT_EQ(o->Fill, report::clNone);
+
+        const PdfText::Run *run = runShowing(pdf.Pages()[0], e.text);
+        ASSERT_NE(run, nullptr) << pdf.Pages()[0].Text().toStdString();
+        EXPECT_TRUE(run->Font.startsWith(u"LiberationSans"_s)) << run->Font.toStdString();
+        EXPECT_EQ(run->Font.endsWith(u"-Bold"_s), e.bold) << run->Font.toStdString();
+        EXPECT_NEAR(run->Points, e.points, 0.05);
+        const double em = e.points * kMmPerPoint;
+        const double baseline = o->VAlign == report::vaCenter
+                                    ? e.top + e.height / 2 + (kAscent - kDescent) / 2 * em
+                                    : e.top + o->GapY + kAscent * em;
+        EXPECT_NEAR(run->Origin.x(), kMargin + e.left + o->GapX, 0.1);
+        EXPECT_NEAR(run->Origin.y(), kMargin + baseline, 0.1);
     }
     EXPECT_FALSE(nit.isEmpty());
     const TfrxPreparedObject *time = page.Object(u"MemHora"_s);
@@ -283,7 +332,17 @@ TEST_F(GnLibreReportTest, EmptyRunGivesOnePageWithHeaderAndFooterAtTheirPlaces)
     for (const TfrxPreparedObject *o : {program, user}) {
         EXPECT_EQ(o->Font.pointSize(), 8);
         EXPECT_FALSE(o->Font.bold());
+        const PdfText::Run *run = runShowing(pdf.Pages()[0], o->PlainText());
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->Font, u"LiberationSans"_s);
+        EXPECT_NEAR(run->Points, 8, 0.05);
+        EXPECT_NEAR(run->Origin.y(), o->Rect.top() + o->GapY + kAscent * 8 * kMmPerPoint, 0.1);
     }
+    // The user's text starts at its box; the program's, right-aligned, ends at its box.
+    EXPECT_NEAR(runShowing(pdf.Pages()[0], user->PlainText())->Origin.x(), user->Rect.left() + user->GapX, 0.1);
+    const double programAt = runShowing(pdf.Pages()[0], program->PlainText())->Origin.x();
+    EXPECT_GT(programAt, program->Rect.left() + 10);
+    EXPECT_LT(programAt, program->Rect.center().x());
     EXPECT_TRUE(page.ObjectsNamed(u"MemTxtErrores"_s).isEmpty());
     EXPECT_TRUE(page.ObjectsNamed(u"MemTxtDloge"_s).isEmpty());
 }
@@ -553,12 +612,26 @@ TEST_F(GnLibreReportTest, ScreenshotAndPdfOfARealisticReport)
     const QPoint white(qRound((rows[1]->Rect.right() - 1) * px), qRound((rows[1]->Rect.center().y()) * px));
     EXPECT_EQ(image.pixelColor(white), QColor(Qt::white));
 
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = readAll(pdf);
     EXPECT_TRUE(bytes.startsWith("%PDF"));
-    EXPECT_TRUE(bytes.contains(tavex->frxPDFExport1->Settings().Author.toUtf8()));
-    EXPECT_TRUE(bytes.contains(tavex->frxPDFExport1->Settings().Subject.toUtf8()));
+    const PdfText written(bytes);
+    EXPECT_EQ(written.Info("/Author").toStdString(), "FastReport");
+    EXPECT_EQ(written.Info("/Subject").toStdString(), "FastReport PDF export");
+    // A line's code prints in bold, its message in the regular weight of the same size.
+    ASSERT_EQ(written.Pages().size(), 1);
+    const QList<PdfText::Run> &runs = written.Pages()[0].Runs;
+    const qsizetype at = std::find_if(runs.begin(), runs.end(), [](const PdfText::Run &r) { return r.Text == u"547:"; })
+                         - runs.begin();
+    ASSERT_LT(at + 1, runs.size()) << written.Pages()[0].Text().toStdString();
+    const PdfText::Run *code = &runs[at];
+    const PdfText::Run *message = &runs[at + 1];
+    EXPECT_TRUE(code->Font.endsWith(u"-Bold"_s)) << code->Font.toStdString();
+    EXPECT_TRUE(message->Text.startsWith(u"  Conflicto con la restricción"_s)) << message->Text.toStdString();
+    EXPECT_FALSE(message->Font.endsWith(u"-Bold"_s));
+    EXPECT_NEAR(message->Points, code->Points, 1e-6);
+    EXPECT_NEAR(message->Origin.y(), code->Origin.y(), 1e-6);
+    EXPECT_NEAR(code->Origin.x(), rows[2]->Rect.left() + rows[2]->GapX, 0.1);
+    EXPECT_GT(message->Origin.x(), code->Origin.x() + 3);
 }
 
 } // namespace

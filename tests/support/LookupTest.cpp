@@ -89,9 +89,10 @@ TEST_F(LookupTest, FormLayoutAndSettings)
 TEST_F(LookupTest, TabOrderAndVersionLabel)
 {
     QStringList order;
-    QString version;
+    QString version, first;
     OnDialog = [&](TCaptura &c) {
         QApplication::setActiveWindow(&c);
+        first = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : u"-"_s;
         c.BitBtnAceptar->setFocus();
         for (int i = 0; i < 7; ++i) {
             order << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : u"-"_s);
@@ -101,6 +102,7 @@ TEST_F(LookupTest, TabOrderAndVersionLabel)
         Click(c.BitBtn2);
     };
     EXPECT_FALSE(Lookup(ScenarioSql(), {u"ANO_PRES"_s}));
+    EXPECT_EQ(S(first), "BitBtnAceptar");
     EXPECT_EQ(S(order.join(u","_s)), "BitBtnAceptar,BitBtn2,BitBtn3,CmbCampos,edtBusqueda,edtValor,DBGrid1");
     const rtl::TDateTime today = rtl::Date();
     EXPECT_EQ(S(version), S(u"Versión "_s + rtl::FormatDateTime(u"yy"_s, today) + u".0 "_s
@@ -339,6 +341,21 @@ TEST_F(LookupTest, IncrementalSearchInNumberAndTextColumns)
     EXPECT_EQ(S(afterUpper), "Bello");
     EXPECT_TRUE(Messages.isEmpty()) << S(Messages.join(u"|"_s));
     EXPECT_EQ(S(Button->Valores().Lines().join(u","_s)), "sin cambio");
+}
+
+// Enter in the search box accepts the row the typed text found, as the default button does.
+TEST_F(LookupTest, TypingASearchThenEnterAcceptsTheRowFound)
+{
+    OnDialog = [&](TCaptura &dlg) {
+        QApplication::setActiveWindow(&dlg);
+        dlg.edtBusqueda->setFocus();
+        QTest::keyClicks(dlg.edtBusqueda, u"76"_s);
+        QTest::keyClick(dlg.edtBusqueda, Qt::Key_Return);
+    };
+    Button->Valores().Lines() = {u"sin cambio"_s};
+    EXPECT_TRUE(Lookup(PlacesSql(), {u"nom_mpio"_s}));
+    EXPECT_EQ(S(Button->Valores().Lines().join(u","_s)), "Valle del Cauca");
+    EXPECT_TRUE(Messages.isEmpty()) << S(Messages.join(u"|"_s));
 }
 
 TEST_F(LookupTest, SearchByValue)

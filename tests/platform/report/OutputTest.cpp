@@ -1,3 +1,4 @@
+#include "PdfText.h"
 #include "ReportFixture.h"
 
 #include "platform/report/PdfExportSettings.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -86,7 +88,7 @@ TEST_F(OutputTest, PdfExportWritesEveryPageWithItsDocumentInformation)
     const QString file = dir.filePath(u"salida.pdf"_s);
     report::TPdfExportSettings settings;
     settings.Author = u"Autor de prueba"_s;
-    settings.Subject = u"Asunto de prueba"_s;
+    settings.Subject = u"Asunto de la exportación"_s;
     rpt->ExportToPdf(file, settings);
     QByteArray pdf = readAll(file);
     EXPECT_TRUE(pdf.startsWith("%PDF-1.4"));
@@ -94,6 +96,13 @@ TEST_F(OutputTest, PdfExportWritesEveryPageWithItsDocumentInformation)
     for (const QString &s : {settings.Author, settings.Subject, rpt->Title()})
         EXPECT_TRUE(pdf.contains(s.toUtf8())) << s.toStdString();
     EXPECT_FALSE(pdf.contains("pdfaid:part"));
+    // Viewers read the document information dictionary, not only the XMP metadata.
+    const PdfText read(pdf);
+    EXPECT_EQ(read.Info("/Title").toStdString(), rpt->Title().toStdString());
+    EXPECT_EQ(read.Info("/Author").toStdString(), settings.Author.toStdString());
+    EXPECT_EQ(read.Info("/Subject").toStdString(), settings.Subject.toStdString());
+    ASSERT_EQ(read.Pages().size(), 3);
+    EXPECT_TRUE(read.Pages()[2].Text().contains(u"Línea 100"_s));
 
     // The filter component does the same with its settings; PDF/A on request.
     report::TfrxPDFExport filter;
@@ -125,6 +134,35 @@ TEST_F(OutputTest, PrintingSendsTheChosenPages)
         rpt->Print(printer, c.from, c.to);
         EXPECT_EQ(pdfPages(readAll(file)), c.pages);
     }
+}
+
+TEST_F(OutputTest, ASplitBandPutsEachLineInTheTextOfOnePageOnly)
+{
+    data->SetAllowSplit(true);
+    AddRows(40);
+    QStringList words;
+    for (int i = 1; i <= 1500; ++i)
+        words << u"palabra%1"_s.arg(i);
+    AddRows({words.join(u' ')});
+    rpt->PrepareReport();
+    ASSERT_GE(Pages().Count(), 3);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"partida.pdf"_s);
+    rpt->ExportToPdf(file, report::TPdfExportSettings());
+    const PdfText read(readAll(file));
+    ASSERT_EQ(read.Pages().size(), Pages().Count());
+    // A line clipped away on a page would be found there too, on top of the page it shows on.
+    QHash<QString, int> seen;
+    static const QRegularExpression word(u"palabra\\d+"_s);
+    for (int p = 0; p < read.Pages().size(); ++p)
+        for (const QRegularExpressionMatch &m : word.globalMatch(read.Pages()[p].Text()))
+            seen[m.captured()] += 1;
+    EXPECT_EQ(seen.size(), 1500);
+    QStringList repeated;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        if (it.value() > 1)
+            repeated << it.key();
+    EXPECT_TRUE(repeated.isEmpty()) << repeated.join(u' ').toStdString();
 }
 
 } // namespace

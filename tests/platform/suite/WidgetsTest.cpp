@@ -101,6 +101,57 @@ TEST_F(GridFixture, CurrentRowFollowsTheDatasetBothWays)
     EXPECT_EQ(grid->CurrentRow(), 4);
 }
 
+TEST_F(GridFixture, TheCurrentCellShowsAndTabMovesIt)
+{
+    QApplication::setActiveWindow(form.get());
+    grid->setFocus();
+    // Painted in the focus colour (the style may shade it a little), at a point of the cell
+    // where its text does not reach: numbers stand right, texts left.
+    const QColor focus = ui::ToQColor(ui::clHighlight);
+    auto focused = [&](int row, int column) {
+        const QRect cell = grid->CellRect(row, column);
+        const QPoint at = column == 0 ? QPoint(cell.left() + 4, cell.center().y())
+                                      : QPoint(cell.right() - 4, cell.center().y());
+        const QColor c = grid->grab().toImage().pixelColor(grid->viewport()->mapTo(grid, at));
+        return std::abs(c.red() - focus.red()) + std::abs(c.green() - focus.green())
+                   + std::abs(c.blue() - focus.blue()) < 60;
+    };
+    ASSERT_EQ(grid->currentIndex(), grid->model()->index(0, 0));
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes(), QModelIndexList{grid->currentIndex()});
+    EXPECT_TRUE(focused(0, 0));
+    EXPECT_FALSE(focused(0, 1));
+
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 1));
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes(), QModelIndexList{grid->currentIndex()});
+    EXPECT_TRUE(focused(0, 1));
+    EXPECT_FALSE(focused(0, 0));
+    EXPECT_EQ(ds->RecNo(), 1);
+    // The dataset's cursor still moves the current cell to its row, in the same column.
+    ASSERT_TRUE(ds->Locate(u"COD"_s, rtl::Variant(3)));
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(2, 1));
+}
+
+TEST_F(GridFixture, ColumnsTakeTheirFieldsDisplayWidthOrTheirTitles)
+{
+    // COD integer (11 characters), NOM text of 30, VAL float and FEC date-time (10 each).
+    const int avg = grid->fontMetrics().averageCharWidth();
+    const int base = grid->columnWidth(2);
+    EXPECT_EQ(grid->columnWidth(3), base);
+    EXPECT_EQ(grid->columnWidth(0) - base, 1 * avg);
+    EXPECT_EQ(grid->columnWidth(1) - base, 20 * avg);
+    // A title wider than the display width widens its column; values never do.
+    const QString title = u"Valor del concepto en la moneda de la empresa"_s;
+    ds->FieldByName(u"VAL"_s)->SetDisplayLabel(title);
+    ds->Edit();
+    ds->FieldByName(u"VAL"_s)->SetAsFloat(123456789012345.25);
+    ds->Post();
+    grid->SetWidth(grid->Width() + 1);
+    const int titled = QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(title);
+    EXPECT_EQ(grid->columnWidth(2) - titled, base - 10 * avg);
+    EXPECT_EQ(grid->columnWidth(3), base);
+}
+
 TEST_F(GridFixture, DoubleClickSignalsAndReopeningReloads)
 {
     QSignalSpy spy(grid, &suite::TNorviaDBgrid::OnDblClick);
