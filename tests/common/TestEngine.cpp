@@ -147,7 +147,9 @@ TDemo makePgDemo(int employees)
     PGconn *conn = admin(&d.Error);
     if (!conn)
         return d;
-    PQclear(PQexec(conn, QByteArray("SELECT pg_advisory_lock(4711, " + QByteArray::number(employees) + ")").constData()));
+    // One lock for every size: each build sets the password of the demo role, which the
+    // server cannot update from two transactions at once.
+    PQclear(PQexec(conn, "SELECT pg_advisory_lock(4711, 0)"));
     const QByteArray exists = "SELECT 1 FROM pg_database WHERE datname = '" + d.Template.toUtf8() + "'";
     PGresult *r = PQexec(conn, exists.constData());
     const bool found = PQntuples(r) > 0;
@@ -169,7 +171,7 @@ TDemo makePgDemo(int employees)
         }
         d.Error = error;
     }
-    PQclear(PQexec(conn, QByteArray("SELECT pg_advisory_unlock(4711, " + QByteArray::number(employees) + ")").constData()));
+    PQclear(PQexec(conn, "SELECT pg_advisory_unlock(4711, 0)"));
     d.User = u"DEMO"_s;
     return d;
 }

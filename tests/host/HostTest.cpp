@@ -175,6 +175,8 @@ TEST(HostPgOnlyTest, AnAliasNamesAPostgresDatabaseForTheDemoToolAndTheHost)
     const QString password = cluster.DemoPasswordFile;
 
     auto demoTool = [&](const QString &alias) {
+        // The tool sets the demo role's password, as the run's demo templates do (TestEngine).
+        testdb::AdminExec(u"SELECT pg_advisory_lock(4711, 0)"_s);
         QProcess p;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(u"NORVIA_ALIAS_FILE"_s, file);
@@ -182,6 +184,7 @@ TEST(HostPgOnlyTest, AnAliasNamesAPostgresDatabaseForTheDemoToolAndTheHost)
         p.start(BinDir() + u"/norvia-demo"_s,
                 {u"--alias"_s, alias, u"--password-file"_s, password, u"--employees"_s, u"2"_s});
         EXPECT_TRUE(p.waitForFinished(120000));
+        testdb::AdminExec(u"SELECT pg_advisory_unlock(4711, 0)"_s);
         return HostRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                        QString::fromUtf8(p.readAllStandardError())};
     };

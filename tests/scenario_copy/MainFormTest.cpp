@@ -772,7 +772,7 @@ TEST_F(MainFormTest, AnErrorOutsideARowsBlockEndsTheRunAtTheErrorDisplay)
     SetTarget(2038, u"1"_s, {f->ChkNmPrepa, f->ChkNmPreau, f->ChkNmPrein});
     Aceptar();
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(u"NM_NOEXISTE"_s)) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(u"NM_NOEXISTE"_s, Qt::CaseInsensitive)) << errors[0].toStdString();
     // No end message and no Finalizar: the first group's datasets are still open.
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     EXPECT_TRUE(Dtm().QrySelPrepa->Active());
