@@ -79,6 +79,8 @@ bool CreateLoginRole(QSqlDatabase& db, const QString& userCode, const QByteArray
                         u"    ALTER ROLE %1 LOGIN PASSWORD %2;\n"
                         u"  END;\n"
                         u"  BEGIN\n"
+                        // A member already: no notice of it.
+                        u"    PERFORM set_config('client_min_messages', 'warning', true);\n"
                         u"    GRANT %3, %4 TO %1;\n"
                         u"  EXCEPTION WHEN unique_violation THEN\n"
                         u"    NULL;\n"

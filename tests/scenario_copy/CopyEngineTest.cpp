@@ -832,6 +832,32 @@ TEST_F(CopyEngineTest, TwoProcessesCopyingIntoOneNewScenarioWriteEveryRowOnce)
     EXPECT_EQ(refused, rows);
 }
 
+// The server drops the writing connection in the middle of a group (as when it goes down):
+// the row being written is not written, it and every later row are lines of the error list,
+// the run ends and the module goes without a hang or a crash.
+TEST_F(CopyEngineTest, AConnectionLostDuringTheCopyGivesEveryLaterRowItsLine)
+{
+    NV_ONLY_ON_PG();
+    Seed(tPrein, 3);
+    Seed(tPreem, 3);
+    ASSERT_EQ(Count(tPrein, kSeedYear), 3);
+    demo.Exec(u"CREATE FUNCTION nv_drop() RETURNS trigger LANGUAGE plpgsql AS $nv$ BEGIN"
+              u" IF (SELECT COUNT(*) FROM NM_PREIN WHERE ANO_PRES = %1) = 2 THEN"
+              u" PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $nv$"_s.arg(kNewYear));
+    demo.Exec(u"CREATE TRIGGER nv_drop BEFORE INSERT ON NM_PREIN FOR EACH ROW EXECUTE FUNCTION nv_drop()"_s);
+
+    Run({"Prein", "Preem"}, kSeedYear, kNewYear);
+
+    EXPECT_EQ(Count(tPrein, kNewYear), 2);
+    EXPECT_EQ(Count(tPreem, kNewYear), 0);
+    const QStringList lines = ErrorLines();
+    EXPECT_EQ(lines.size(), 1 + Count(tPreem, kSeedYear)) << lines.join(u'\n').toStdString();
+    for (const QString &line : lines)
+        EXPECT_TRUE(line.startsWith(u"<b>"_s)) << line.toStdString();
+    EXPECT_TRUE(support::DtmGnLibre->gBoIndErro);
+    tavex::DescargarModulo();
+}
+
 TEST_F(CopyEngineTest, WithoutTheFormNewRowsTakeTheSessionUser)
 {
     tavex::DescargarModulo();
