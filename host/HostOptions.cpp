@@ -1,6 +1,7 @@
 #include "host/HostOptions.h"
 
 #include "platform/db/DatabaseLocation.h"
+#include "platform/rtl/SecretFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,6 +180,12 @@ bool ReadPassword(const HostOptions &options, QString &password, QString &messag
         if (!file.open(QIODevice::ReadOnly)) {
             message = u"no se puede leer el archivo de contraseña «%1»: %2."_s.arg(options.PasswordFile,
                                                                                  file.errorString());
+            return false;
+        }
+        const int bits = rtl::PermissionBits(file);
+        if (rtl::ReadableByOthers(bits)) {
+            message = u"el archivo de contraseña «%1» %2."_s.arg(options.PasswordFile,
+                                                                rtl::ReadableByOthersAdvice(options.PasswordFile, bits));
             return false;
         }
         QByteArray line = file.readLine();

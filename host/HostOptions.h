@@ -54,7 +54,7 @@ ParseResult ParseCommandLine(const QStringList &arguments);
 // The password of the session: the first line of the password file, or, without a file, on
 // PostgreSQL none when libpq's own password file exists (libpq reads it), else typed at a
 // prompt with echo off when standard input is a terminal. False with a message when none
-// gives one.
+// gives one, and when the password file's group or other users may read it.
 bool ReadPassword(const HostOptions &options, QString &password, QString &message);
 
 } // namespace host

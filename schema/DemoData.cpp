@@ -24,12 +24,17 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
 #include <tuple>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -637,13 +642,18 @@ DemoResult GenerateDemo(const QString& path, const DemoOptions& options)
     if (!QDir().mkpath(info.absolutePath()))
         return fail(u"No se puede crear la carpeta \"%1\" de la base de datos."_s.arg(info.absolutePath()));
     {
-        // Claims the name: fails when someone created the file in the meantime.
-        QFile claim(path);
-        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // Claims the name (fails when someone created the file in the meantime), readable by
+        // its owner only: it holds the password hashes, and SQLite gives its -wal and -shm
+        // files the same mode.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const int error = errno;
             if (QFileInfo::exists(path))
                 return fail(u"La base de datos \"%1\" ya existe; no se sobrescribe."_s.arg(path));
-            return fail(u"No se puede crear la base de datos \"%1\": %2."_s.arg(path, claim.errorString()));
+            return fail(u"No se puede crear la base de datos \"%1\": %2."_s
+                            .arg(path, QString::fromLocal8Bit(std::strerror(error))));
         }
+        ::close(fd);
     }
 
     PasswordFileResult password = ReadOrCreatePasswordFile(options.passwordFile);

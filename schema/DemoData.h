@@ -9,8 +9,8 @@
 namespace schema {
 
 struct DemoOptions {
-    // Where the demo user's password is read from (first line) or, when the file does not
-    // exist, written to (mode 0600). Required.
+    // Where the demo user's password is read from (first line; a file its group or other users
+    // may read is refused) or, when the file does not exist, written to (mode 0600). Required.
     QString passwordFile;
     // Employees of every budget scenario; 1 to MaxEmployees.
     int employeesPerScenario = 40;
@@ -53,7 +53,8 @@ struct DemoResult {
     bool passwordCreated = false;  // false: the password was read from the existing file
 };
 
-// Creates a new SQLite database at path (WAL journal) with the whole schema and demo data:
+// Creates a new SQLite database at path (WAL journal; the file, and so its -wal and -shm files,
+// readable and writable by its owner only) with the whole schema and demo data:
 // two companies, budget scenarios in all nine budget tables, countries and their political
 // division, the programs and their help keys, and the demo user, whose password comes from
 // options.passwordFile and is stored only as an Argon2id hash.

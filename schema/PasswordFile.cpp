@@ -1,5 +1,7 @@
 #include "schema/PasswordFile.h"
 
+#include "platform/rtl/SecretFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -93,6 +95,11 @@ PasswordFileResult ReadOrCreatePasswordFile(const QString& path)
         QFile file(path);
         if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
             result.error = u"No se puede leer el archivo de contraseña \"%1\"."_s.arg(path);
+            return result;
+        }
+        const int bits = rtl::PermissionBits(file);
+        if (rtl::ReadableByOthers(bits)) {
+            result.error = u"El archivo de contraseña \"%1\" %2."_s.arg(path, rtl::ReadableByOthersAdvice(path, bits));
             return result;
         }
         QByteArray line = file.readLine(4096);

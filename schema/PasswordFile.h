@@ -14,7 +14,7 @@ struct PasswordFileResult {
 };
 
 // When the file exists, its first line (without the line end) is the password; an empty
-// first line is refused. Otherwise a random password is made, and the file is created
+// first line is refused, and so is a file that its group or other users may read. Otherwise a random password is made, and the file is created
 // with mode 0600 (owner read and write only) holding it on one line. The file is never
 // replaced. Missing parent folders are created.
 PasswordFileResult ReadOrCreatePasswordFile(const QString& path);

@@ -120,7 +120,7 @@ QStringList SchemaTables()
     tables += BudgetTables();
     tables += QStringList{u"GN_PROGR"_s, u"GN_LOGPR"_s, u"GN_DLOGE"_s, u"GN_RGPRO"_s,
                           u"GN_CORMT"_s, u"GN_DLOGF"_s, u"gn_paise"_s, u"gn_divip"_s,
-                          u"GN_USUAR"_s, u"GN_SESIO"_s, u"GN_AYUDA"_s};
+                          u"GN_USUAR"_s, u"GN_SESIO"_s, u"GN_INTEN"_s, u"GN_AYUDA"_s};
     return tables;
 }
 

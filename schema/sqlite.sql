@@ -383,6 +383,16 @@ CREATE TABLE GN_SESIO (
   ACT_ESTA  CHAR(1)
 );
 
+-- Refused logins, one row per attempt: the user code as it was typed (trimmed, in upper
+-- case, known to the users table or not) and the moment. The server counts a user's rows
+-- since that user's last session to hold back the next attempt.
+CREATE TABLE GN_INTEN (
+  RMT_INTE  INTEGER PRIMARY KEY,
+  COD_USUA  VARCHAR(80) NOT NULL,
+  HOR_INTE  TIMESTAMP NOT NULL
+);
+CREATE INDEX IX_GN_INTEN_COD_USUA ON GN_INTEN (COD_USUA, HOR_INTE);
+
 -- Help keys of a program, in the order SEC_AYUD; the server answers a program's keys as
 -- one comma text.
 CREATE TABLE GN_AYUDA (

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the host need; only those missing.
+# Clang with its sanitizer and fuzzer runtimes (and llvm-symbolizer) serves the checked build.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
@@ -8,6 +9,7 @@ pkgs=(cmake ninja-build g++ pkg-config
       fonts-dejavu-core fonts-liberation2
       xvfb xauth
       dpkg-dev file
+      clang libclang-rt-14-dev llvm
       )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -35,7 +35,8 @@ constexpr int kRandomNames = 100;
 
 bool plainIdentifier(const QString &name)
 {
-    static const QRegularExpression re(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
+    // Anchored at the very end: "$" alone would let a final line break through.
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(u"[A-Za-z_][A-Za-z0-9_]*"_s));
     return re.match(name).hasMatch();
 }
 

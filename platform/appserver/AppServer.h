@@ -60,7 +60,9 @@ public:
 //
 // On success a session row is inserted (GN_SESIO) and its number becomes the session id; the
 // row gets its closing time when the server goes. A wrong user or password raises one and the
-// same message for both, and inserts nothing.
+// same message for both, opens no session and is recorded in GN_INTEN; repeated failures lock
+// the user code for a while (see OpenSession). The server's limits on its clients come from
+// the environment (TServerLimits).
 APPSERVER_API std::unique_ptr<AppServer> OpenServer(const QString &server, const QString &alias,
                                                     const QString &user, const QString &password,
                                                     int company = 0);

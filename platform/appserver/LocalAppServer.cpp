@@ -1,5 +1,6 @@
 #include "platform/appserver/LocalAppServer.h"
 
+#include "platform/appserver/DataChangeGuard.h"
 #include "platform/appserver/ProviderCatalog.h"
 #include "platform/appserver/ReadOnlyGuard.h"
 #include "platform/appserver/ServerMethods.h"
@@ -101,6 +102,7 @@ void TLocalAppServer::OpenOnServer(const QString &location, const QString &user,
         throw rtl::EDatabaseError(message);
     if (user.trimmed().isEmpty())
         throw rtl::Exception(LoginRefusedMessage());
+    const TServerLimits limits = TServerLimits::FromEnvironment();
     // Both connections log in as the user's role; the password is dropped once they are open.
     const QStringList login = loginParams(params, user, password);
     m_writer = std::make_unique<db::TADConnection>();
@@ -114,10 +116,11 @@ void TLocalAppServer::OpenOnServer(const QString &location, const QString &user,
     m_reader = std::make_unique<db::TADConnection>();
     m_reader->SetName(QStringLiteral("AppServerReader"));
     m_reader->SetParams(login);
-    m_guard = std::make_unique<TReadOnlyGuard>(*m_reader);
+    m_guard = std::make_unique<TReadOnlyGuard>(*m_reader, limits);
     openAsUser(*m_reader, params);
     m_writer->SetParam(QStringLiteral("PASSWORD"), QString());
     m_reader->SetParam(QStringLiteral("PASSWORD"), QString());
+    m_changes = std::make_unique<TDataChangeGuard>(*m_writer, limits);
 }
 
 TLocalAppServer::TLocalAppServer(const QString &server, const QString &alias, const QString &user,
@@ -138,26 +141,28 @@ TLocalAppServer::TLocalAppServer(const QString &server, const QString &alias, co
     if (!file.exists() || !file.isFile())
         throw rtl::EDatabaseError(QStringLiteral("No existe la base de datos de la suite \"%1\".").arg(location));
     const QString path = file.absoluteFilePath();
+    const TServerLimits limits = TServerLimits::FromEnvironment();
 
     m_writer = sqliteConnection(path, QStringLiteral("AppServerWriter"));
     m_writer->Open();
     checkSuiteDatabase(*m_writer, location);
 
-    m_session = OpenSession(*m_writer, user, password, company);
+    m_session = OpenSession(*m_writer, user, password, company, limits);
     m_session.Alias = alias;
     m_session.Server = location;
 
     m_reader = sqliteConnection(path, QStringLiteral("AppServerReader"));
-    m_guard = std::make_unique<TReadOnlyGuard>(*m_reader);
+    m_guard = std::make_unique<TReadOnlyGuard>(*m_reader, limits);
     m_reader->Open();
+    m_changes = std::make_unique<TDataChangeGuard>(*m_writer, limits);
     makeServices();
 }
 
 void TLocalAppServer::makeServices()
 {
     for (TServerProvider::Definition &def : ProviderDefinitions())
-        m_providers.push_back(std::make_unique<TServerProvider>(std::move(def), *m_reader, *m_guard, *m_writer));
-    m_methods = std::make_unique<TServerMethods>(*m_reader, *m_guard, *m_writer, m_session);
+        m_providers.push_back(std::make_unique<TServerProvider>(std::move(def), *m_guard, *m_writer));
+    m_methods = std::make_unique<TServerMethods>(*m_reader, *m_changes, m_session);
 }
 
 TLocalAppServer::~TLocalAppServer()

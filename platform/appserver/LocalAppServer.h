@@ -9,16 +9,18 @@ namespace db { class TADConnection; }
 
 namespace appserver {
 
+class TDataChangeGuard;
 class TReadOnlyGuard;
 class TServerProvider;
 class TServerMethods;
 
 // The application server in the client's process, over two connections to the suite
-// database: one that writes (login, session rows, applied rows, EjecutarSQL) and one kept to
-// reading by TReadOnlyGuard, on which every provider query and the lookups of the methods run.
-// On PostgreSQL both log in as the user's own database role, whose password the server
-// checks; the reader runs each client text in a read-only transaction as the reading role.
-// Made by OpenServer (see AppServer.h for what opening checks).
+// database: one that writes (login, session rows, applied rows, and EjecutarSQL held to one
+// data-changing statement by TDataChangeGuard) and one kept to reading by TReadOnlyGuard, on
+// which every provider query and the lookups of the methods run. The limits come from the
+// environment (TServerLimits). On PostgreSQL both log in as the user's own database role,
+// whose password the server checks; the reader runs each client text in a read-only
+// transaction as the reading role. Made by OpenServer (see AppServer.h for what opening checks).
 class TLocalAppServer final : public AppServer
 {
 public:
@@ -41,6 +43,7 @@ private:
     std::unique_ptr<db::TADConnection> m_writer;
     std::unique_ptr<db::TADConnection> m_reader;
     std::unique_ptr<TReadOnlyGuard> m_guard;   // after m_reader: goes before it
+    std::unique_ptr<TDataChangeGuard> m_changes;
     SessionInfo m_session;
     std::vector<std::unique_ptr<TServerProvider>> m_providers;
     std::unique_ptr<TServerMethods> m_methods;

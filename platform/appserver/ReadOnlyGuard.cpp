@@ -1,15 +1,15 @@
 #include "platform/appserver/ReadOnlyGuard.h"
 
+#include "platform/appserver/SqliteRules.h"
+#include "platform/data/PacketIO.h"
 #include "platform/db/ADConnection.h"
 #include "platform/rtl/Exceptions.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
-#include <cstring>
 #include <sqlite3.h>
 
 namespace appserver {
+
+using namespace sqliterules;
 
 namespace {
 
@@ -28,32 +28,43 @@ bool isIntrospectionPragma(const char *name)
     return false;
 }
 
-sqlite3 *nativeHandle(db::TADConnection &connection)
-{
-    const QVariant handle = connection.Database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
 } // namespace
 
 struct TReadOnlyGuard::State
 {
-    bool denied = false;   // the authorizer refused something since the last reset
+    enum class Reason { None, Writes, Function, ServerTable };
+    Reason denied = Reason::None;   // what the authorizer refused since the last reset
+    QString name;                   // the function or table refused
+
+    void deny(Reason reason, const char *what)
+    {
+        if (denied == Reason::None) {
+            denied = reason;
+            name = QString::fromUtf8(what ? what : "");
+        }
+    }
 
     static int authorize(void *self, int action, const char *a1, const char *a2, const char *, const char *)
     {
         auto *state = static_cast<State *>(self);
         switch (action) {
         case SQLITE_SELECT:
-        case SQLITE_FUNCTION:
         case SQLITE_RECURSIVE:
             return SQLITE_OK;
+        case SQLITE_FUNCTION:
+            if (KnownFunction(a2))
+                return SQLITE_OK;
+            state->deny(Reason::Function, a2);
+            return SQLITE_DENY;
         case SQLITE_READ:
             // The stored password hashes are no business of a client's query.
             if (a1 && a2 && sqlite3_stricmp(a1, "GN_USUAR") == 0 && sqlite3_stricmp(a2, "HSH_CLAV") == 0)
                 return SQLITE_IGNORE;
+            // Nor who failed to log in, and when.
+            if (a1 && sqlite3_stricmp(a1, "GN_INTEN") == 0) {
+                state->deny(Reason::ServerTable, a1);
+                return SQLITE_DENY;
+            }
             return SQLITE_OK;
         case SQLITE_PRAGMA:
             // Their argument names what to describe; they never change a setting.
@@ -63,20 +74,20 @@ struct TReadOnlyGuard::State
         default:
             break;
         }
-        state->denied = true;
+        state->deny(Reason::Writes, nullptr);
         return SQLITE_DENY;
     }
 };
 
-TReadOnlyGuard::TReadOnlyGuard(db::TADConnection &connection)
-    : d(std::make_unique<State>()), m_connection(connection)
+TReadOnlyGuard::TReadOnlyGuard(db::TADConnection &connection, const TServerLimits &limits)
+    : d(std::make_unique<State>()), m_connection(connection), m_limits(limits)
 {
     State *state = d.get();
     auto previous = connection.AfterConnect;
     connection.AfterConnect = [state, previous](QObject *sender) {
         auto *conn = static_cast<db::TADConnection *>(sender);
         if (conn->IsSQLite()) {
-            sqlite3 *native = nativeHandle(*conn);
+            sqlite3 *native = Native(*conn);
             if (!native)
                 throw rtl::EDatabaseError(QStringLiteral("No se pudo proteger la conexión de lectura"));
             sqlite3_set_authorizer(native, &State::authorize, state);
@@ -91,9 +102,8 @@ TReadOnlyGuard::TReadOnlyGuard(db::TADConnection &connection)
 TReadOnlyGuard::~TReadOnlyGuard()
 {
     // The connection may outlive the guard: take the authorizer away with its state.
-    if (m_connection.Connected() && m_connection.IsSQLite())
-        if (sqlite3 *native = nativeHandle(m_connection))
-            sqlite3_set_authorizer(native, nullptr, nullptr);
+    if (sqlite3 *native = Native(m_connection))
+        sqlite3_set_authorizer(native, nullptr, nullptr);
     m_connection.AfterConnect = nullptr;
 }
 
@@ -109,14 +119,17 @@ void TReadOnlyGuard::RunClientText(const QString &who, const std::function<void(
         m_connection.ExecSQL(QStringLiteral("SET TRANSACTION READ ONLY"));
         // The schema's reading role: SELECT on the suite's tables and nothing else.
         m_connection.ExecSQL(QStringLiteral("SET LOCAL ROLE norvia_lectura"));
-        m_connection.ExecSQL(QStringLiteral("SET LOCAL statement_timeout = %1").arg(kClientTextSeconds * 1000));
+        m_connection.ExecSQL(QStringLiteral("SET LOCAL statement_timeout = %1")
+                                 .arg(qint64(std::ceil(m_limits.QuerySeconds * 1000))));
         run();
     } catch (const rtl::EDatabaseError &e) {
         if (m_connection.Connected())
             m_connection.Rollback();
-        // What the server refuses in a read-only transaction.
+        // What the server refuses in a read-only transaction, and a text stopped by its timeout.
         if (e.SqlState() == QStringLiteral("25006"))
             throw rtl::EDatabaseError(RefusedMessage(who), e.SqlState());
+        if (e.SqlState() == QStringLiteral("57014"))
+            throw rtl::EDatabaseError(TimeLimitMessage(m_limits.QuerySeconds), e.SqlState());
         throw;
     } catch (...) {
         if (m_connection.Connected())
@@ -132,12 +145,17 @@ QString TReadOnlyGuard::RefusedMessage(const QString &who)
                           "modificaría la base de datos.").arg(who);
 }
 
+QString TReadOnlyGuard::TimeLimitMessage(double seconds)
+{
+    return QStringLiteral("La consulta se detuvo al pasar %1 s, el tiempo máximo del servidor de aplicaciones; "
+                          "acótela con más condiciones.")
+        .arg(QString::number(seconds, 'g', 6));
+}
+
 void TReadOnlyGuard::CheckStatement(const QString &sql, const QString &who)
 {
     m_connection.CheckActive();
-    if (!m_connection.IsSQLite())
-        return;
-    sqlite3 *native = nativeHandle(m_connection);
+    sqlite3 *native = Native(m_connection);
     if (!native)
         return;
 
@@ -146,14 +164,21 @@ void TReadOnlyGuard::CheckStatement(const QString &sql, const QString &who)
     const char *end = start + text.size();
     int statements = 0;
     while (start < end) {
-        d->denied = false;
+        d->denied = State::Reason::None;
         sqlite3_stmt *stmt = nullptr;
         const char *tail = nullptr;
         const int rc = sqlite3_prepare_v2(native, start, int(end - start), &stmt, &tail);
         const bool writes = stmt && !sqlite3_stmt_readonly(stmt);
         sqlite3_finalize(stmt);
         if (rc != SQLITE_OK) {
-            if (d->denied || rc == SQLITE_AUTH)
+            const State::Reason reason = d->denied;
+            d->denied = State::Reason::None;
+            if (reason == State::Reason::Function)
+                throw rtl::EDatabaseError(FunctionRefusedMessage(who, d->name));
+            if (reason == State::Reason::ServerTable)
+                throw rtl::EDatabaseError(QStringLiteral("%1 no da acceso a la tabla %2 del servidor de aplicaciones: "
+                                                         "la sentencia fue rechazada.").arg(who, d->name));
+            if (reason != State::Reason::None || rc == SQLITE_AUTH)
                 throw rtl::EDatabaseError(RefusedMessage(who));
             return;   // the run reports the database's own message
         }
@@ -167,7 +192,23 @@ void TReadOnlyGuard::CheckStatement(const QString &sql, const QString &who)
             break;
         start = tail;
     }
-    d->denied = false;
+    d->denied = State::Reason::None;
+}
+
+data::TDataPacket TReadOnlyGuard::Query(const QString &sql, const data::TParams &params)
+{
+    m_connection.CheckActive();
+    const data::TReadLimits limits{m_limits.QueryRows, m_limits.QueryBytes};
+    TStatementBounds bounds(Native(m_connection), m_limits.QuerySeconds, m_limits.QueryBytes);
+    try {
+        return data::RunQuery(m_connection, sql, params, limits);
+    } catch (const rtl::EDatabaseError &e) {
+        if (bounds.Expired())
+            throw rtl::EDatabaseError(TimeLimitMessage(m_limits.QuerySeconds));
+        if (TStatementBounds::IsTooBig(e.Message()))
+            throw rtl::EDatabaseError(data::SizeLimitMessage(m_limits.QueryBytes));
+        throw;
+    }
 }
 
 } // namespace appserver

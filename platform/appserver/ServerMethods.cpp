@@ -1,6 +1,6 @@
 #include "platform/appserver/ServerMethods.h"
 
-#include "platform/appserver/ReadOnlyGuard.h"
+#include "platform/appserver/DataChangeGuard.h"
 #include "platform/db/ADConnection.h"
 #include "platform/db/ADStatement.h"
 #include "platform/db/SqlParams.h"
@@ -69,9 +69,8 @@ std::optional<QString> lookupName(db::TADConnection &connection, const QString &
 
 } // namespace
 
-TServerMethods::TServerMethods(db::TADConnection &reader, TReadOnlyGuard &guard, db::TADConnection &writer,
-                               const SessionInfo &session)
-    : m_reader(reader), m_guard(guard), m_writer(writer), m_session(session)
+TServerMethods::TServerMethods(db::TADConnection &reader, TDataChangeGuard &changes, const SessionInfo &session)
+    : m_reader(reader), m_changes(changes), m_session(session)
 {
 }
 
@@ -116,7 +115,7 @@ rtl::Variant TServerMethods::EjecutarSQL(std::vector<rtl::Variant> &args)
         return refuse(QStringLiteral("La sentencia tiene %1 parámetros y se recibieron %2 valores.")
                           .arg(markers).arg(values.size()));
     try {
-        const int changed = m_writer.ExecSQL(sql, values);
+        const int changed = m_changes.Execute(sql, values);
         args[1].Assign(rtl::Variant(changed));
         args[2].Assign(QString());
         return rtl::Variant(0);

@@ -11,7 +11,7 @@ namespace db { class TADConnection; }
 
 namespace appserver {
 
-class TReadOnlyGuard;
+class TDataChangeGuard;
 
 // The server's late-bound methods. Names ignore letter case. Arguments passed by reference are
 // read through Deref and written through Assign; a value argument written by a method changes
@@ -21,9 +21,11 @@ class TReadOnlyGuard;
 // EjecutarSQL(data, result, error) -> 0 | 1
 //   data: array [statement text, value 1, value 2...]. The values bind, in order, to the
 //   distinct :NAME markers of the text in order of first appearance (never pasted into it);
-//   there must be exactly as many values as markers. Runs on the writing connection, as its own
-//   committed statement. 0: done, result := rows changed, error := "". 1: refused, error :=
-//   the database's message (or the count mismatch), result untouched.
+//   there must be exactly as many values as markers. One INSERT, UPDATE or DELETE on the
+//   suite's tables, run on the writing connection as its own committed statement within the
+//   server's limits (TDataChangeGuard). 0: done, result := rows changed, error := "".
+//   1: refused, error := the Spanish reason or the database's message, result untouched, and
+//   nothing changed.
 //
 // DiviPol(data, result, error) -> 0 | 1 | 2
 //   data: array [country, department, municipality, locality], one to four codes; Null,
@@ -45,8 +47,7 @@ class TReadOnlyGuard;
 class TServerMethods
 {
 public:
-    TServerMethods(db::TADConnection &reader, TReadOnlyGuard &guard, db::TADConnection &writer,
-                   const SessionInfo &session);
+    TServerMethods(db::TADConnection &reader, TDataChangeGuard &changes, const SessionInfo &session);
 
     rtl::Variant Call(const QString &method, std::vector<rtl::Variant> &args);
     static QStringList Names();
@@ -57,8 +58,7 @@ private:
     rtl::Variant BuscarPathProgramaArreglo(std::vector<rtl::Variant> &args);
 
     db::TADConnection &m_reader;
-    TReadOnlyGuard &m_guard;
-    db::TADConnection &m_writer;
+    TDataChangeGuard &m_changes;
     const SessionInfo &m_session;
 };
 

@@ -1,7 +1,6 @@
 #include "platform/appserver/ServerProvider.h"
 
 #include "platform/appserver/ReadOnlyGuard.h"
-#include "platform/data/PacketIO.h"
 #include "platform/data/TableWriter.h"
 #include "platform/db/ADConnection.h"
 #include "platform/db/SqlParams.h"
@@ -9,9 +8,8 @@
 
 namespace appserver {
 
-TServerProvider::TServerProvider(Definition definition, db::TADConnection &reader, TReadOnlyGuard &guard,
-                                 db::TADConnection &writer)
-    : m_def(std::move(definition)), m_reader(reader), m_guard(guard), m_writer(writer)
+TServerProvider::TServerProvider(Definition definition, TReadOnlyGuard &guard, db::TADConnection &writer)
+    : m_def(std::move(definition)), m_guard(guard), m_writer(writer)
 {
 }
 
@@ -27,13 +25,13 @@ data::TDataPacket TServerProvider::GetRecords(const QString &commandText, const 
     if (m_def.RunsClientText && !commandText.trimmed().isEmpty()) {
         m_guard.CheckStatement(db::ParseSql(commandText).Positional, Who());
         data::TDataPacket packet;
-        m_guard.RunClientText(Who(), [&] { packet = data::RunQuery(m_reader, commandText, params); });
+        m_guard.RunClientText(Who(), [&] { packet = m_guard.Query(commandText, params); });
         return packet;
     }
     if (!m_def.OwnQuery)
         throw rtl::EDatabaseError(QStringLiteral("%1 no recibió el texto de la consulta.").arg(Who()));
     const TOwnQuery query = m_def.OwnQuery(params);
-    return data::RunQuery(m_reader, query.Sql, query.Params);
+    return m_guard.Query(query.Sql, query.Params);
 }
 
 data::TApplyResult TServerProvider::ApplyInserts(const data::TDataPacket &rows, int maxErrors)

@@ -25,7 +25,8 @@ struct TOwnQuery
 //
 // GetRecords runs the client's command text with the client's parameters when the provider
 // takes client texts and one was sent; otherwise its own query. Either runs on the server's
-// read-only connection, values bound to the :NAME markers, never pasted into the text.
+// read-only connection within the server's query limits (TReadOnlyGuard::Query), values bound
+// to the :NAME markers, never pasted into the text.
 // ApplyInserts writes the rows into the provider's table on the writing connection, each row
 // its own committed transaction, through one table writer kept for the provider's life (its
 // prepared INSERTs are reused from one apply to the next). A provider without table refuses
@@ -43,8 +44,7 @@ public:
         OwnQueryFn OwnQuery;         // null: a client text is required
     };
 
-    TServerProvider(Definition definition, db::TADConnection &reader, TReadOnlyGuard &guard,
-                    db::TADConnection &writer);
+    TServerProvider(Definition definition, TReadOnlyGuard &guard, db::TADConnection &writer);
     ~TServerProvider() override;
 
     const QString &Name() const { return m_def.Name; }
@@ -58,7 +58,6 @@ public:
 
 private:
     Definition m_def;
-    db::TADConnection &m_reader;
     TReadOnlyGuard &m_guard;
     db::TADConnection &m_writer;
     std::unique_ptr<data::TTableWriter> m_tableWriter;

@@ -5,11 +5,17 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <algorithm>
+#include <cmath>
 #include <sodium.h>
 
 namespace appserver {
 
 namespace {
+
+constexpr int kFreeFailures = 5;
+constexpr double kLongestLockSeconds = 15 * 60;
+constexpr int kUserCodeWidth = 80;   // GN_INTEN.COD_USUA
 
 struct UserRow
 {
@@ -39,15 +45,48 @@ UserRow findUser(db::TADConnection &connection, const QString &user)
     return row;
 }
 
-bool passwordMatches(const QByteArray &hash, const QString &password)
+// Always one Argon2id check: against the user's hash, or the dummy one when there is none.
+bool passwordMatches(const UserRow &row, const QString &password)
 {
-    if (hash.isEmpty() || password.isEmpty())
-        return false;
+    const bool real = row.found && !row.hash.isEmpty() && row.hash.size() < crypto_pwhash_STRBYTES;
+    const QByteArray hash = real ? row.hash : QByteArray(DummyPasswordHash());
     QByteArray secret = password.toUtf8();
     const bool ok = crypto_pwhash_str_verify(hash.constData(), secret.constData(),
                                              static_cast<unsigned long long>(secret.size())) == 0;
     sodium_memzero(secret.data(), size_t(secret.size()));
-    return ok;
+    return ok && real && !password.isEmpty();
+}
+
+struct Failures
+{
+    int count = 0;
+    rtl::TDateTime latest = 0;
+};
+
+// The failures of a user code since its last session.
+Failures failuresSinceLastSession(db::TADConnection &connection, const QString &code)
+{
+    db::TADStatement st(connection);
+    st.Prepare(QStringLiteral("SELECT COUNT(*), MAX(HOR_INTE) FROM GN_INTEN"
+                              " WHERE COD_USUA = :PST_COD_USUA"
+                              "   AND HOR_INTE > COALESCE((SELECT MAX(HOR_APER) FROM GN_SESIO"
+                              "                             WHERE UPPER(TRIM(COD_USUA)) = :PST_COD_USUA),"
+                              "                           :PDT_DESDE)"));
+    st.Bind(QStringLiteral("PST_COD_USUA"), code);
+    st.Bind(QStringLiteral("PDT_DESDE"), rtl::Variant::FromDate(0.0));
+    st.Open();
+    Failures f;
+    if (st.Next()) {
+        f.count = int(st.AsInt64(0));
+        f.latest = st.AsDateTime(1);
+    }
+    return f;
+}
+
+void recordFailure(db::TADConnection &connection, const QString &code)
+{
+    connection.ExecSQL(QStringLiteral("INSERT INTO GN_INTEN (COD_USUA, HOR_INTE) VALUES (:PST_COD_USUA, :PDT_HOR_INTE)"),
+                       {code, rtl::Variant::FromDate(rtl::Now())});
 }
 
 int16_t sessionCompany(db::TADConnection &connection, int company)
@@ -92,12 +131,32 @@ SessionInfo openServerSession(db::TADConnection &connection, int company)
 
 } // namespace
 
+const char *DummyPasswordHash()
+{
+    return "$argon2id$v=19$m=65536,t=2,p=1$0FaE5CbgUbhMBclAlz0Rpw$D2xTrYVD6EPnftzf+Fh7DIKNTYY3SFVC5tQ5tieE0bg";
+}
+
 QString LoginRefusedMessage()
 {
     return QStringLiteral("Usuario o contraseña incorrectos.");
 }
 
-SessionInfo OpenSession(db::TADConnection &connection, const QString &user, const QString &password, int company)
+QString LockedMessage(const QString &user, int seconds)
+{
+    return QStringLiteral("Demasiados intentos fallidos para el usuario %1: espere %2 segundos antes de volver a "
+                          "intentarlo.").arg(user).arg(seconds);
+}
+
+double LoginLockSeconds(int failures, double baseSeconds)
+{
+    if (failures < kFreeFailures)
+        return 0;
+    const int doublings = std::min(failures - kFreeFailures, 30);
+    return std::min(baseSeconds * std::ldexp(1.0, doublings), kLongestLockSeconds);
+}
+
+SessionInfo OpenSession(db::TADConnection &connection, const QString &user, const QString &password, int company,
+                        const TServerLimits &limits)
 {
     if (connection.IsPostgreSQL())
         return openServerSession(connection, company);
@@ -105,9 +164,20 @@ SessionInfo OpenSession(db::TADConnection &connection, const QString &user, cons
         throw rtl::Exception(QStringLiteral("No se pudo iniciar la biblioteca de cifrado para validar el usuario."));
 
     const QString code = user.trimmed();
-    const UserRow row = code.isEmpty() ? UserRow() : findUser(connection, code);
-    if (!row.found || !passwordMatches(row.hash, password))
+    const QString attempt = code.toUpper().left(kUserCodeWidth);
+    const Failures failures = failuresSinceLastSession(connection, attempt);
+    const double lock = LoginLockSeconds(failures.count, limits.LoginLockSeconds);
+    if (lock > 0) {
+        const double left = (failures.latest - rtl::Now()) * 86400.0 + lock;
+        if (left > 0)
+            throw rtl::Exception(LockedMessage(code, int(std::ceil(left))));
+    }
+
+    const UserRow row = findUser(connection, code);
+    if (!passwordMatches(row, password)) {
+        recordFailure(connection, attempt);
         throw rtl::Exception(LoginRefusedMessage());
+    }
     if (!row.active)
         throw rtl::Exception(QStringLiteral("El usuario %1 no está activo.").arg(row.code));
 

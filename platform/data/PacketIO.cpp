@@ -30,7 +30,14 @@ Kind kindOf(TFieldType t)
 
 } // namespace
 
-TDataPacket ReadPacket(db::TADStatement &st)
+QString SizeLimitMessage(int64_t bytes)
+{
+    return QStringLiteral("La consulta devuelve más de %1 MB de datos, el límite del servidor de aplicaciones; "
+                          "acótela con más condiciones.")
+        .arg(QString::number(double(bytes) / (1024 * 1024), 'g', 6));
+}
+
+TDataPacket ReadPacket(db::TADStatement &st, const TReadLimits &limits)
 {
     // The first row settles the kinds of undeclared columns.
     bool more = st.Next();
@@ -48,21 +55,41 @@ TDataPacket ReadPacket(db::TADStatement &st)
         kinds.push_back(kindOf(d.DataType));
     const int n = int(cols.size());
     using Cell = db::TADStatement::TCellType;
+    int64_t rows = 0;
+    int64_t bytes = 0;
     while (more) {
+        if (limits.MaxRows > 0 && ++rows > limits.MaxRows) {
+            st.CloseCursor();
+            throw rtl::EDatabaseError(QStringLiteral("La consulta devuelve más de %1 filas, el límite del servidor de "
+                                                     "aplicaciones; acótela con más condiciones.")
+                                          .arg(limits.MaxRows));
+        }
         const int row = p.AppendRow();
         for (int c = 0; c < n; ++c) {
             switch (st.CellType(c)) {
             case Cell::Null: break; // new rows start null
-            case Cell::Integer: p.SetInt(row, c, st.CellInt(c)); break;
-            case Cell::Float: p.SetFloat(row, c, st.CellFloat(c)); break;
-            case Cell::Text: p.SetUtf8(row, c, st.CellUtf8(c)); break;
-            case Cell::Blob:
-                if (kinds[size_t(c)] == Kind::Text)
-                    p.SetUtf8(row, c, st.CellBytes(c));
-                else
-                    p.SetBytes(row, c, st.CellBytes(c));
+            case Cell::Integer: p.SetInt(row, c, st.CellInt(c)); bytes += 8; break;
+            case Cell::Float: p.SetFloat(row, c, st.CellFloat(c)); bytes += 8; break;
+            case Cell::Text: {
+                const QByteArrayView text = st.CellUtf8(c);
+                bytes += text.size();
+                p.SetUtf8(row, c, text);
                 break;
             }
+            case Cell::Blob: {
+                const QByteArrayView blob = st.CellBytes(c);
+                bytes += blob.size();
+                if (kinds[size_t(c)] == Kind::Text)
+                    p.SetUtf8(row, c, blob);
+                else
+                    p.SetBytes(row, c, blob);
+                break;
+            }
+            }
+        }
+        if (limits.MaxBytes > 0 && bytes > limits.MaxBytes) {
+            st.CloseCursor();
+            throw rtl::EDatabaseError(SizeLimitMessage(limits.MaxBytes));
         }
         more = st.Next();
     }
@@ -95,13 +122,14 @@ void BindCell(db::TADStatement &st, int index, const TDataPacket &p, int row, in
     }
 }
 
-TDataPacket RunQuery(db::TADConnection &connection, const QString &sql, const TParams &params)
+TDataPacket RunQuery(db::TADConnection &connection, const QString &sql, const TParams &params,
+                     const TReadLimits &limits)
 {
     db::TADStatement st(connection);
     st.Prepare(sql);
     BindParams(st, params);
     st.Open();
-    return ReadPacket(st);
+    return ReadPacket(st, limits);
 }
 
 } // namespace data

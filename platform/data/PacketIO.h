@@ -7,9 +7,18 @@
 
 namespace data {
 
+// Bounds of one read; 0 sets none. Bytes count texts and blobs by their stored bytes and
+// every other value as 8.
+struct TReadLimits
+{
+    int64_t MaxRows = 0;
+    int64_t MaxBytes = 0;
+};
+
 // Reads every remaining row of an opened statement into a packet; the columns are the
-// statement's (kind, size, fixed, required).
-DATA_API TDataPacket ReadPacket(db::TADStatement &statement);
+// statement's (kind, size, fixed, required). Past a bound the read stops and raises
+// rtl::EDatabaseError, in Spanish, naming the bound.
+DATA_API TDataPacket ReadPacket(db::TADStatement &statement, const TReadLimits &limits = {});
 
 // Binds each :NAME of a prepared statement from the parameter of that name (letter case
 // ignored), by its declared type; a parameter without value binds NULL. A marker without a
@@ -21,6 +30,10 @@ DATA_API void BindCell(db::TADStatement &statement, int index, const TDataPacket
 
 // Runs a query text with parameters and answers all its rows (what a provider's GetRecords
 // does).
-DATA_API TDataPacket RunQuery(db::TADConnection &connection, const QString &sql, const TParams &params);
+DATA_API TDataPacket RunQuery(db::TADConnection &connection, const QString &sql, const TParams &params,
+                              const TReadLimits &limits = {});
+
+// The message of a read stopped past a size of `bytes`, as "... 256 MB ...".
+DATA_API QString SizeLimitMessage(int64_t bytes);
 
 } // namespace data

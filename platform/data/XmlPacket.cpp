@@ -7,6 +7,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace data {
 
@@ -141,6 +143,20 @@ QString writeDateTime(double v, TFieldType type)
     return date + u'T' + time;
 }
 
+// The values an integer kind holds; a number outside them is no value of that kind.
+void integerRange(TFieldType t, qlonglong &low, qlonglong &high)
+{
+    switch (t) {
+    case ftShortint: low = INT8_MIN; high = INT8_MAX; break;
+    case ftByte: low = 0; high = UINT8_MAX; break;
+    case ftSmallint: low = INT16_MIN; high = INT16_MAX; break;
+    case ftWord: low = 0; high = UINT16_MAX; break;
+    case ftInteger: case ftAutoInc: low = INT32_MIN; high = INT32_MAX; break;
+    case ftLongWord: low = 0; high = UINT32_MAX; break;
+    default: low = INT64_MIN; high = INT64_MAX; break;
+    }
+}
+
 void readCell(TDataPacket &p, int row, int col, const QString &text)
 {
     const TFieldType t = p.Column(col).DataType;
@@ -159,12 +175,20 @@ void readCell(TDataPacket &p, int row, int col, const QString &text)
         const qlonglong v = text.trimmed().toLongLong(&ok);
         if (!ok)
             packetError(QStringLiteral("'%1' no es un número entero para %2").arg(text, p.Column(col).Name));
+        qlonglong low = 0, high = 0;
+        integerRange(t, low, high);
+        if (v < low || v > high)
+            packetError(QStringLiteral("'%1' está fuera del rango de %2 (%3 a %4) para %5")
+                            .arg(text, db::FieldTypeName(t)).arg(low).arg(high).arg(p.Column(col).Name));
         p.SetInt(row, col, v);
     } else if (db::IsFloatType(t)) {
         bool ok = false;
         const double v = text.trimmed().toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(v))
             packetError(QStringLiteral("'%1' no es un número para %2").arg(text, p.Column(col).Name));
+        if (t == ftSingle && std::fabs(v) > double(std::numeric_limits<float>::max()))
+            packetError(QStringLiteral("'%1' está fuera del rango de %2 para %3")
+                            .arg(text, db::FieldTypeName(t), p.Column(col).Name));
         p.SetFloat(row, col, v);
     } else if (db::IsDateTimeType(t)) {
         double v = 0;
@@ -177,6 +201,10 @@ void readCell(TDataPacket &p, int row, int col, const QString &text)
             packetError(QStringLiteral("datos binarios no válidos para %1").arg(p.Column(col).Name));
         p.SetBytes(row, col, *r);
     } else {
+        const int width = p.Column(col).Size;
+        if (db::IsTextType(t) && width > 0 && text.size() > width)
+            packetError(QStringLiteral("el texto de %1 tiene %2 caracteres y el campo admite %3")
+                            .arg(p.Column(col).Name).arg(text.size()).arg(width));
         p.SetText(row, col, text);
     }
 }

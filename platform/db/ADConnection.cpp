@@ -104,18 +104,6 @@ bool TADConnection::IsPostgreSQL() const
     return QtDriverFor(DriverName()) == QStringLiteral("QPSQL");
 }
 
-bool TADConnection::InTransaction() const
-{
-    if (IsPostgreSQL()) {
-        // The server's own state: a transaction begun by a statement counts too.
-        if (PGconn *native = pg::Handle(Database())) {
-            const PGTransactionStatusType status = PQtransactionStatus(native);
-            return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
-        }
-    }
-    return m_inTransaction;
-}
-
 bool TADConnection::Connected() const
 {
     if (!QSqlDatabase::contains(m_connectionName))
@@ -215,6 +203,40 @@ void TADConnection::registerSqliteFunctions()
     if (sqlite3_create_function(native, "CHR", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &sqliteChr,
                                 nullptr, nullptr) != SQLITE_OK)
         raiseOpenError(QString::fromUtf8(sqlite3_errmsg(native)));
+    // The two-argument fts3_tokenizer reads and hands out function pointers, and an extension
+    // is foreign code: no statement of a client may reach either.
+    int fts3Tokenizer = -1;
+    int loadExtension = -1;
+    if (sqlite3_db_config(native, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, &fts3Tokenizer) != SQLITE_OK
+        || sqlite3_db_config(native, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &loadExtension) != SQLITE_OK
+        || fts3Tokenizer != 0 || loadExtension != 0)
+        raiseOpenError(QStringLiteral("no se pudieron desactivar las extensiones de SQLite"));
+}
+
+void *TADConnection::nativeSqlite() const
+{
+    if (!IsSQLite() || !Connected())
+        return nullptr;
+    const QVariant handle = Database().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+bool TADConnection::InTransaction() const
+{
+    // The engine's own state: a transaction begun by a statement counts too.
+    if (IsSQLite()) {
+        auto *native = static_cast<sqlite3 *>(nativeSqlite());
+        return native && sqlite3_get_autocommit(native) == 0;
+    }
+    if (IsPostgreSQL()) {
+        if (PGconn *native = pg::Handle(Database())) {
+            const PGTransactionStatusType status = PQtransactionStatus(native);
+            return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+        }
+    }
+    return m_inTransaction;
 }
 
 void TADConnection::Close()
@@ -225,7 +247,7 @@ void TADConnection::Close()
     {
         QSqlDatabase db = Database();
         if (db.isOpen()) {
-            if (m_inTransaction)
+            if (InTransaction())
                 db.rollback();
             db.close();
         }
@@ -287,8 +309,10 @@ void TADConnection::Commit()
 
 void TADConnection::Rollback()
 {
-    if (!InTransaction())
+    if (!InTransaction()) {
+        m_inTransaction = false;
         return;
+    }
     QSqlDatabase db = Database();
     m_inTransaction = false;
     if (!db.rollback())

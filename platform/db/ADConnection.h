@@ -32,7 +32,8 @@ namespace db {
 //
 // SQLite connections run with journal_mode=WAL and synchronous=NORMAL (each committed
 // transaction is durable against a crash of the process without a disk flush per row), a busy
-// timeout of 5 s, and the SQL function CHR(n) (the character of code n).
+// timeout of 5 s, and the SQL function CHR(n) (the character of code n). Loading extensions and
+// the two-argument fts3_tokenizer (which trades in raw pointers) are off.
 //
 // Failures raise rtl::EDatabaseError: an unknown driver id, a database that cannot be opened,
 // a statement on a closed connection with AutoConnect off, a statement the database refuses
@@ -90,11 +91,13 @@ public:
     int ExecSQL(const QString &sql);
     int ExecSQL(const QString &sql, const std::vector<rtl::Variant> &values);
 
-    // Transactions. Without one, every statement commits on its own.
+    // Transactions. Without one, every statement commits on its own. InTransaction is the
+    // engine's own state on SQLite (a BEGIN run as a statement counts); elsewhere it follows
+    // StartTransaction, Commit and Rollback.
     void StartTransaction();
     void Commit();
     void Rollback();
-    // On PostgreSQL the server's state (also a transaction begun by a statement).
+    // The engine's own state on SQLite and PostgreSQL (also a transaction begun by a statement).
     bool InTransaction() const;
 
     // The Qt connection (valid while the object lives); for statements and benchmarks.
@@ -107,6 +110,7 @@ signals:
 
 private:
     void registerSqliteFunctions();
+    void *nativeSqlite() const;   // sqlite3*, null when not an open SQLite connection
     [[noreturn]] void raiseOpenError(const QString &detail) const;
 
     QStringList m_params;

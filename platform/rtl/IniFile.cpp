@@ -101,8 +101,7 @@ TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName)
             qsizetype close = line.indexOf(u']');
             section = Trim(line.mid(1, close < 0 ? -1 : close - 1));
             inSection = true;
-            if (!SectionExists(section))
-                m_sections.append(section);
+            m_sections.insert(section.toCaseFolded());
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
@@ -111,16 +110,22 @@ TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName)
         const QString key = Trim(line.left(eq));
         if (key.isEmpty())
             continue;
-        m_entries.append(Entry{section, key, unquote(Trim(line.mid(eq + 1)))});
+        const QString name = fold(section, key);
+        if (!m_values.contains(name))
+            m_values.insert(name, unquote(Trim(line.mid(eq + 1))));
     }
+}
+
+QString TIniFile::fold(const QString &section, const QString &key)
+{
+    // No section name holds a line break, so the pair cannot be mistaken for another.
+    return section.toCaseFolded() + u'\n' + key.toCaseFolded();
 }
 
 QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
 {
-    for (const Entry &e : m_entries)
-        if (e.section.compare(section, Qt::CaseInsensitive) == 0 && e.key.compare(key, Qt::CaseInsensitive) == 0)
-            return e.value;
-    return def;
+    const auto it = m_values.constFind(fold(section, key));
+    return it == m_values.constEnd() ? def : *it;
 }
 
 int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const
@@ -138,10 +143,7 @@ bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) co
 
 bool TIniFile::SectionExists(const QString &section) const
 {
-    for (const QString &s : m_sections)
-        if (s.compare(section, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return m_sections.contains(section.toCaseFolded());
 }
 
 } // namespace rtl

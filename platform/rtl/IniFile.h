@@ -2,8 +2,9 @@
 
 #include "platform/rtl/RtlExport.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
-#include <QStringList>
 
 namespace rtl {
 
@@ -25,10 +26,12 @@ public:
     bool SectionExists(const QString &section) const;
 
 private:
-    struct Entry { QString section, key, value; };
+    // Sections and "section=key" pairs by their case-folded names, so that reading stays
+    // linear in the size of the file; the first value of a repeated key wins.
+    static QString fold(const QString &section, const QString &key);
     QString m_fileName;
-    QList<Entry> m_entries;
-    QStringList m_sections;
+    QHash<QString, QString> m_values;
+    QSet<QString> m_sections;
 };
 
 } // namespace rtl

@@ -1,6 +1,9 @@
 #include "platform/suite/Database.h"
 
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/SecretFile.h"
+
+#include <QFile>
 
 namespace suite {
 
@@ -28,6 +31,13 @@ bool SDatabase::LoadSettings(const QString &fileName, const QString &section)
         const QString value = ini.ReadString(section, name, QString());
         if (!value.isEmpty())
             SetParam(name, value);
+    }
+    if (!ini.ReadString(section, QStringLiteral("PASSWORD"), QString()).isEmpty()) {
+        const int bits = rtl::PermissionBits(QFile(fileName));
+        if (rtl::ReadableByOthers(bits))
+            qWarning("%s", qUtf8Printable(QStringLiteral("Aviso: el archivo de configuración \"%1\" guarda la contraseña "
+                                                         "de la conexión %2 y %3.")
+                                              .arg(fileName, section, rtl::ReadableByOthersAdvice(fileName, bits))));
     }
     return true;
 }

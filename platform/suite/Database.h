@@ -28,7 +28,8 @@ public:
 
     // Takes DriverID, SERVER, PORT, DATABASE, USER_NAME and PASSWORD from a section of an
     // initialisation file; a key that is missing or empty leaves the setting as it was.
-    // Returns false (and changes nothing) when the file has no such section.
+    // Returns false (and changes nothing) when the file has no such section. A password in a
+    // file that its group or other users may read gives a warning line (qWarning) with the fix.
     bool LoadSettings(const QString &fileName, const QString &section);
 
     // The names LoadSettings reads, in that order.

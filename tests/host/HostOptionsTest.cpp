@@ -71,6 +71,15 @@ TEST(HostOptions, PasswordFileFirstLine)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("clave con blancos \r\nsegunda\n");
     f.close();
+    // Readable by the group or by others: refused, with the fix.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    EXPECT_FALSE(host::ReadPassword(o, password, message));
+    EXPECT_EQ(message, u"el archivo de contraseña «%1» lo pueden leer otros usuarios (permisos 0640); protéjalo "
+                       u"con: chmod 600 %1."_s.arg(o.PasswordFile));
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    EXPECT_FALSE(host::ReadPassword(o, password, message));
+    EXPECT_TRUE(message.contains(u"(permisos 0604)"_s));
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_TRUE(host::ReadPassword(o, password, message));
     EXPECT_EQ(password, u"clave con blancos "_s);
 

@@ -122,6 +122,12 @@ TEST_F(Host, RefusesWithAClearMessage)
     ASSERT_TRUE(wrong.open(QIODevice::WriteOnly));
     wrong.write("no-es-la-clave\n");
     wrong.close();
+    wrong.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile open(demo->dir.filePath(u"abierta.password"_s));
+    ASSERT_TRUE(open.open(QIODevice::WriteOnly));
+    open.write(demo->password.toUtf8() + '\n');
+    open.close();
+    open.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     const QString missingDb = demo->dir.filePath(u"no-existe.db"_s);
     QFile broken(demo->dir.filePath(u"roto.so"_s));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
@@ -139,6 +145,9 @@ TEST_F(Host, RefusesWithAClearMessage)
          {u"--database"_s, missingDb, u"--user"_s, demo->user, u"--password-file"_s, demo->passwordFile}, 2,
          u"no existe la base de datos"_s},
         {"PasswordOnCommandLine", Session() << u"--password"_s << u"x"_s, 1, u"no se acepta en la línea de órdenes"_s},
+        {"PasswordFileOthersMayRead",
+         {u"--database"_s, demo->path, u"--user"_s, demo->user, u"--password-file"_s, open.fileName()}, 1,
+         u"lo pueden leer otros usuarios (permisos 0644); protéjalo con: chmod 600 "_s + open.fileName()},
         {"NoPasswordWithoutTerminal", {u"--database"_s, demo->path, u"--user"_s, demo->user}, 1,
          u"falta la contraseña"_s},
     };
@@ -205,6 +214,7 @@ TEST(HostPgOnlyTest, AnAliasNamesAPostgresDatabaseForTheDemoToolAndTheHost)
     ASSERT_TRUE(wrong.open(QIODevice::WriteOnly));
     wrong.write("no-es-la-clave\n");
     wrong.close();
+    wrong.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     r = RunHost({u"--alias"_s, u"DBNorvia"_s, u"--user"_s, u"DEMO"_s, u"--password-file"_s, wrong.fileName(),
                  u"--quit-after"_s, u"0"_s}, env);
     EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
@@ -218,6 +228,29 @@ TEST(HostPgOnlyTest, AnAliasNamesAPostgresDatabaseForTheDemoToolAndTheHost)
     r = demoTool(u"Apagado"_s);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(down)) << r.err.toStdString();
+}
+
+TEST_F(Host, AConfigurationFileWithAPasswordOthersMayReadGivesAWarning)
+{
+    QFile ini(demo->dir.filePath(u"textos.ini"_s));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[DBGnLibre]\nDriverID=SQLite\nDATABASE=" + demo->path.toUtf8() + "\nPASSWORD=secreta\n");
+    ini.close();
+    const QStringList env = {u"NORVIA_TEXTOS_INI="_s + ini.fileName()};
+    const QString warning = u"Aviso: el archivo de configuración \"%1\" guarda la contraseña de la conexión DBGnLibre "
+                            u"y lo pueden leer otros usuarios (permisos 0644); protéjalo con: chmod 600 %1."_s
+                                .arg(ini.fileName());
+
+    ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    HostRun r = RunHost(Session() << u"--quit-after"_s << u"0"_s, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(warning)) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(u"secreta"_s));
+
+    ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    r = RunHost(Session() << u"--quit-after"_s << u"0"_s, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(u"Aviso"_s)) << r.err.toStdString();
 }
 
 TEST(HostWithoutDisplay, SaysHowToRunIt)

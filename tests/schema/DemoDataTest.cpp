@@ -287,6 +287,7 @@ TEST_F(DemoDataTest, ExistingPasswordFileIsUsedAndKept)
         QFile f(PasswordPath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     const schema::DemoResult result = Generate(2);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
@@ -298,12 +299,46 @@ TEST_F(DemoDataTest, ExistingPasswordFileIsUsedAndKept)
     EXPECT_FALSE(schema::VerifyPassword(hash, "Clave Secreta-1\r"));
 }
 
+TEST_F(DemoDataTest, APasswordFileOthersMayReadIsRefusedWithItsFix)
+{
+    {
+        QFile f(PasswordPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Clave Secreta-1\n");
+    }
+    for (const mode_t mode : {0644, 0640, 0604, 0666}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(PasswordPath()).constData(), mode), 0);
+        const schema::DemoResult result = Generate(2);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, u"El archivo de contraseña \"%1\" lo pueden leer otros usuarios (permisos 0%2); "
+                                u"protéjalo con: chmod 600 %1."_s.arg(PasswordPath()).arg(mode, 0, 8))
+            << result.error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(DbPath()));
+    }
+}
+
+TEST_F(DemoDataTest, TheDatabaseAndItsJournalFilesAreTheOwnersOnly)
+{
+    const mode_t old = ::umask(0);   // the mode must not hang on the caller's mask
+    const schema::DemoResult result = Generate(2);
+    ::umask(old);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    TestConnection c(DbPath());
+    c.Exec(u"UPDATE GN_EMPRE SET NOM_EMPR = NOM_EMPR"_s);
+    for (const QString &file : {DbPath(), DbPath() + u"-wal"_s, DbPath() + u"-shm"_s, PasswordPath()}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0) << file.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << file.toStdString();
+    }
+}
+
 TEST_F(DemoDataTest, EmptyPasswordFileIsRefusedAndNoDatabaseLeft)
 {
     {
         QFile f(PasswordPath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("\n");
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     const schema::DemoResult result = Generate(2);
     EXPECT_FALSE(result.ok);

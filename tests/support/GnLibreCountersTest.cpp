@@ -181,7 +181,8 @@ TEST_F(GnLibreCountersTest, WrongKeysFailBeforeAnyStatement)
     EXPECT_THROW(dtm->GenerarRMT(key(u"abc"_s)), rtl::EVariantTypeCastError);
     for (const rtl::Variant &bad : {key(1, u"NM_PRUEB; DELETE FROM GN_CORMT"_s), key(1, u"GN.CORMT"_s),
                                     key(1, u"NM_PRUEB"_s, u"RMT_PRUE) FROM GN_CORMT --"_s), key(1, u""_s),
-                                    key(1, u"NM_PRUEB"_s, u"1RMT"_s)}) {
+                                    key(1, u"NM_PRUEB"_s, u"1RMT"_s), key(1, u"NM_PRUEB\n"_s),
+                                    key(1, u"NM_PRUEB"_s, u"RMT_PRUE\n"_s)}) {
         try {
             dtm->GenerarRMT(bad);
             ADD_FAILURE() << "accepted " << rtl::VarToStr(bad[1]).toStdString() << " / "

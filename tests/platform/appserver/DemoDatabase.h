@@ -13,6 +13,30 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Sets an environment variable while it lives; a server reads its limits when it opens.
+struct EnvScope
+{
+    EnvScope(const char *name, const QByteArray &value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvScope()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    EnvScope(const EnvScope &) = delete;
+    EnvScope &operator=(const EnvScope &) = delete;
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
 // A fresh copy of the demo database, and a plain connection to look at it from outside.
 // Statements given to Scalar, Count and Exec are in SQLite's spelling (testdb::Dialect).
 struct DemoDatabase

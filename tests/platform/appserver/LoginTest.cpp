@@ -3,11 +3,14 @@
 #include "DemoDatabase.h"
 
 #include "platform/appserver/AppServer.h"
+#include "platform/appserver/SessionLogin.h"
 #include "platform/rtl/Exceptions.h"
 
 #include "platform/db/DatabaseLocation.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -66,6 +69,98 @@ TEST(LoginTest, WrongUserOrPasswordGivesOneMessageAndNoSessionRow)
         EXPECT_FALSE(message.contains(db.password));
     }
     EXPECT_EQ(db.Count(u"GN_SESIO"_s), 0);
+    // On PostgreSQL the server refuses the login before the client reaches any table.
+    if (testdb::OnPg()) {
+        EXPECT_EQ(db.Count(u"GN_INTEN"_s), 0);
+        return;
+    }
+    // Every refusal is recorded with its moment, under the code as it was typed.
+    EXPECT_EQ(db.Scalar(u"SELECT group_concat(COD_USUA, '|') FROM (SELECT COD_USUA FROM GN_INTEN ORDER BY RMT_INTE)"_s),
+              u"DEMO|DEMO|NADIE||DEMO' OR '1'='1"_s);
+    EXPECT_EQ(db.Count(u"GN_INTEN WHERE HOR_INTE >= :D"_s,
+                       {QDateTime::currentDateTime().addSecs(-60).toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s)}),
+              5);
+}
+
+// The stored hashes, the record of failed logins and the lock are the SQLite server's; on
+// PostgreSQL the server checks the password of the user's role itself.
+
+// An unknown user's password is checked against a hash of the stored hashes' cost.
+TEST(LoginSqliteOnlyTest, TheDummyHashHasTheCostOfTheStoredOnes)
+{
+    NV_ONLY_ON_SQLITE();
+    DemoDatabase db;
+    const QString dummy = QString::fromLatin1(appserver::DummyPasswordHash());
+    const QString stored = db.Scalar(u"SELECT HSH_CLAV FROM GN_USUAR"_s);
+    EXPECT_TRUE(dummy.startsWith(u"$argon2id$"_s));
+    EXPECT_EQ(dummy.section(u'$', 1, 3), stored.section(u'$', 1, 3));
+}
+
+// Failures of a user code since its last session, the latest `secondsAgo` seconds ago.
+void pastFailures(DemoDatabase &db, const QString &user, int count, int secondsAgo)
+{
+    db.Exec(u"DELETE FROM GN_INTEN"_s);
+    db.Exec(u"DELETE FROM GN_SESIO"_s);
+    const QString when = QDateTime::currentDateTime().addSecs(-secondsAgo).toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s);
+    for (int i = 0; i < count; ++i)
+        db.Exec(u"INSERT INTO GN_INTEN (COD_USUA, HOR_INTE) VALUES (:U, :T)"_s, {user, when});
+}
+
+int lockSecondsIn(const QString &message)
+{
+    static const QRegularExpression re(u"espere (\\d+) segundos"_s);
+    const QRegularExpressionMatch m = re.match(message);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+TEST(LoginSqliteOnlyTest, FromTheFifthFailureTheUserCodeIsLockedForAGrowingWhile)
+{
+    NV_ONLY_ON_SQLITE();
+    DemoDatabase db;
+    const QString refused = u"Usuario o contraseña incorrectos."_s;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(openError(db.path, db.user, u"mala"_s), refused);
+    // A good login ends the count.
+    EXPECT_EQ(openError(db.path, db.user, db.password), QString());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(openError(db.path, u" demo"_s, u"mala"_s), refused);
+    // Now even the right password waits, and the wait is no new failure.
+    const QString locked = openError(db.path, db.user, db.password);
+    EXPECT_TRUE(locked.startsWith(u"Demasiados intentos fallidos para el usuario DEMO: espere "_s)) << locked.toStdString();
+    EXPECT_GT(lockSecondsIn(locked), 25);
+    EXPECT_LE(lockSecondsIn(locked), 30);
+    EXPECT_EQ(db.Count(u"GN_INTEN"_s), 9);
+    EXPECT_EQ(db.Count(u"GN_SESIO"_s), 1);
+    // An unknown code is held back the same way.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(openError(db.path, u"NADIE"_s, u"x"_s), refused);
+    EXPECT_TRUE(openError(db.path, u"nadie"_s, u"x"_s).startsWith(u"Demasiados intentos fallidos para el usuario nadie"_s));
+
+    // Each further failure doubles the lock, up to a quarter of an hour; past it a login goes in.
+    const struct { int failures; int secondsAgo; int lock; } cases[] = {
+        {5, 10, 30}, {6, 10, 60}, {7, 10, 120}, {9, 10, 480}, {12, 10, 900}, {40, 10, 900},
+    };
+    for (const auto &c : cases) {
+        pastFailures(db, u"DEMO"_s, c.failures, c.secondsAgo);
+        const int left = lockSecondsIn(openError(db.path, db.user, db.password));
+        EXPECT_GE(left, c.lock - c.secondsAgo - 1) << c.failures;
+        EXPECT_LE(left, c.lock - c.secondsAgo + 1) << c.failures;
+    }
+    pastFailures(db, u"DEMO"_s, 6, 61);
+    EXPECT_EQ(openError(db.path, db.user, db.password), QString());
+    EXPECT_EQ(openError(db.path, db.user, u"mala"_s), refused);
+    EXPECT_EQ(openError(db.path, db.user, db.password), QString());
+}
+
+TEST(LoginSqliteOnlyTest, TheLockIsASetting)
+{
+    NV_ONLY_ON_SQLITE();
+    DemoDatabase db;
+    const EnvScope lock("NORVIA_LOGIN_LOCK_SECONDS", "600");
+    pastFailures(db, u"DEMO"_s, 5, 10);
+    const int left = lockSecondsIn(openError(db.path, db.user, db.password));
+    EXPECT_GE(left, 589);
+    EXPECT_LE(left, 591);
 }
 
 TEST(LoginTest, InactiveUserAndUnknownCompanyAreRefused)

@@ -6,6 +6,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 using rtl::Variant;
 
@@ -98,6 +100,183 @@ TEST_F(MethodsTest, EjecutarSqlAnswersOneWithTheDatabaseMessage)
     EXPECT_EQ(ejecutar({u"UPDATE GN_DLOGE SET TXT_ERRO = TXT_ERRO || :T"_s, u" y más"_s}, result, error), 0);
     EXPECT_EQ(error.AsString(), QString());
     EXPECT_EQ(db.Count(u"GN_DLOGE WHERE TXT_ERRO = 'línea y más'"_s), 1);
+}
+
+// Everything a refused statement could have touched.
+QString snapshot(DemoDatabase &db)
+{
+    return db.Scalar(u"SELECT group_concat(type || name || COALESCE(sql, ''), '|') FROM sqlite_master"_s)
+        + db.Scalar(u"SELECT group_concat(COD_EMPR || NOM_EMPR, '|') FROM GN_EMPRE"_s)
+        + db.Scalar(u"SELECT group_concat(COD_USUA || HSH_CLAV, '|') FROM GN_USUAR"_s)
+        + db.Scalar(u"SELECT (SELECT COUNT(*) FROM GN_AYUDA) || '/' || (SELECT COUNT(*) FROM GN_DLOGE) || '/' ||"
+                    u" (SELECT COUNT(*) FROM GN_SESIO) || '/' || (SELECT COUNT(*) FROM GN_INTEN)"_s)
+        + db.Scalar(u"PRAGMA user_version"_s);
+}
+
+// The SQLite server's own rules; on PostgreSQL the user's role and the server hold them
+// (MethodsPgOnlyTest).
+class MethodsSqliteOnlyTest : public MethodsTest
+{
+protected:
+    void SetUp() override
+    {
+        NV_ONLY_ON_SQLITE();
+        MethodsTest::SetUp();
+    }
+};
+
+TEST_F(MethodsSqliteOnlyTest, EjecutarSqlRunsOneDataChangeOnTheSuitesTablesAndRefusesEverythingElse)
+{
+    addLogLine(u"DEMO"_s, u"VNMTAVEX"_s);
+    const QString kind = u"EjecutarSQL solo ejecuta una sentencia INSERT, UPDATE o DELETE sobre las tablas de la "
+                         u"suite: la sentencia fue rechazada."_s;
+    const QString several = u"EjecutarSQL ejecuta una sola sentencia: el texto recibido contiene varias y no se "
+                            u"ejecutó ninguna."_s;
+    auto serverTable = [](const char16_t *table) {
+        return u"EjecutarSQL no da acceso a la tabla %1 del servidor de aplicaciones: la sentencia fue rechazada."_s
+            .arg(QString::fromUtf16(table));
+    };
+    auto function = [](const char16_t *name) {
+        return u"EjecutarSQL no admite la función %1: la sentencia fue rechazada."_s.arg(QString::fromUtf16(name));
+    };
+    const QString attached = db.dir.filePath(u"x.db"_s);
+    const struct { QString sql; QString message; } cases[] = {
+        {u"DROP TABLE GN_AYUDA"_s, kind},
+        {u"ATTACH '%1' AS z"_s.arg(attached), kind},
+        {u"DETACH z"_s, kind},
+        {u"CREATE VIRTUAL TABLE t USING fts3(a, tokenize=evil)"_s, kind},
+        {u"SELECT fts3_tokenizer('evil', x'4141414141414141')"_s, kind},
+        {u"BEGIN"_s, kind},
+        {u"COMMIT"_s, kind},
+        {u"SAVEPOINT a"_s, kind},
+        {u"PRAGMA writable_schema = 1"_s, kind},
+        {u"VACUUM"_s, kind},
+        {u"REINDEX"_s, kind},
+        {u"ANALYZE"_s, kind},
+        {u"/* DELETE */ WITH x AS (SELECT 1) DELETE FROM GN_DLOGE"_s, kind},
+        {u"UPDATE GN_EMPRE SET NOM_EMPR=(SELECT HSH_CLAV FROM GN_USUAR WHERE COD_USUA='DEMO') WHERE COD_EMPR=2"_s,
+         serverTable(u"GN_USUAR")},
+        {u"INSERT INTO GN_USUAR (COD_USUA, HSH_CLAV, TIP_USUA) VALUES ('X', 'x', 'A')"_s, serverTable(u"GN_USUAR")},
+        {u"DELETE FROM GN_SESIO"_s, serverTable(u"GN_SESIO")},
+        {u"DELETE FROM GN_INTEN"_s, serverTable(u"GN_INTEN")},
+        {u"UPDATE GN_EMPRE SET NOM_EMPR = (SELECT sql FROM sqlite_master LIMIT 1)"_s,
+         u"EjecutarSQL solo da acceso a las tablas de la suite, no a sqlite_master: la sentencia fue rechazada."_s},
+        {u"UPDATE GN_EMPRE SET NOM_EMPR = hex(fts3_tokenizer('simple'))"_s, function(u"fts3_tokenizer")},
+        {u"UPDATE GN_EMPRE SET NOM_EMPR = load_extension('libnada')"_s, function(u"load_extension")},
+        {u"UPDATE GN_EMPRE SET BMP_REPO = randomblob(300000000)"_s, function(u"randomblob")},
+        {u"DELETE FROM GN_DLOGE; DROP TABLE GN_AYUDA"_s, several},
+        {u"DELETE FROM GN_DLOGE -- todo\n;\n SELECT 1"_s, several},
+    };
+    const QString before = snapshot(db);
+    for (int round = 0; round < 2; ++round)
+        for (const auto &c : cases) {
+            Variant result = u"sin tocar"_s, error;
+            EXPECT_EQ(ejecutar({c.sql}, result, error), 1) << c.sql.toStdString();
+            EXPECT_EQ(error.AsString(), c.message) << c.sql.toStdString();
+            EXPECT_EQ(result.AsString(), u"sin tocar"_s);
+        }
+    EXPECT_EQ(snapshot(db), before);
+    EXPECT_FALSE(QFileInfo::exists(attached));
+
+    // What the process log's clean-up sends still runs, with or without a closing semicolon;
+    // and no refused transaction is left behind to fail the next applies.
+    Variant result, error;
+    EXPECT_EQ(ejecutar({kDeleteLog + u";"_s, int16_t(1), 300, u"DEMO"_s, u"VNMTAVEX"_s}, result, error), 0)
+        << error.AsString().toStdString();
+    EXPECT_EQ(result.AsInteger(), 1);
+    EXPECT_EQ(ejecutar({u" DELETE FROM GN_RGPRO  WHERE (COD_EMPR = :PSM_COD_EMPR) AND        (RMT_IPRO = :PIN_RMT_IPRO) AND"
+                        u"        (UPPER (COD_USUA) = UPPER (:PST_COD_USUA)) AND        (UPPER (COD_PROG) = UPPER "
+                        u"(:PST_COD_PROG)) "_s, int16_t(1), 5, u"DEMO"_s, u"VNmTavex"_s}, result, error), 0)
+        << error.AsString().toStdString();
+    data::IProvider &ayuda = server->Provider(u"DtsPTemporal"_s);
+    EXPECT_EQ(ayuda.GetRecords(u"SELECT COUNT(*) FROM GN_AYUDA"_s, {}).AsInt(0, 0), db.Count(u"GN_AYUDA"_s));
+    const data::TDataPacket source =
+        ayuda.GetRecords(u"SELECT * FROM NM_PREEM WHERE COD_EMPR = 1 AND ANO_PRES = 2025 AND SEC_PRES = 1"_s, {});
+    ASSERT_GE(source.RowCount(), 2);
+    data::TDataPacket rows(source.Columns());
+    for (int i = 0; i < source.RowCount(); ++i)
+        rows.SetInt(rows.AppendRowFrom(source, i), rows.IndexOf(u"SEC_PRES"_s), 9);
+    const data::TApplyResult applied = server->Provider(u"DtsPInsPreem"_s).ApplyInserts(rows, -1);
+    EXPECT_EQ(applied.Failed(), 0) << (applied.Failed() ? applied.Errors[0].Message.toStdString() : std::string());
+    EXPECT_EQ(db.Count(u"NM_PREEM WHERE SEC_PRES = 9"_s), source.RowCount());
+}
+
+TEST_F(MethodsSqliteOnlyTest, EjecutarSqlStopsARunawayStatementAtTheLimitsAndChangesNothing)
+{
+    const EnvScope seconds("NORVIA_QUERY_SECONDS", "0.3");
+    const EnvScope megabytes("NORVIA_QUERY_MEGABYTES", "1");
+    server.reset();
+    server = appserver::OpenServer(db.path, u"DBNorvia"_s, db.user, db.password, 1);
+    const struct { const char16_t *sql; QString message; } cases[] = {
+        {u"UPDATE GN_EMPRE SET NOM_EMPR = (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
+         u" SELECT max(x) FROM c)",
+         u"EjecutarSQL se detuvo al pasar 0.3 s, el tiempo máximo del servidor de aplicaciones; la sentencia no "
+         u"cambió nada."_s},
+        {u"UPDATE GN_EMPRE SET NOM_EMPR = (WITH RECURSIVE c(s) AS (SELECT 'x' UNION ALL SELECT s || s FROM c)"
+         u" SELECT max(s) FROM c)",
+         u"EjecutarSQL se detuvo: la sentencia formaba un valor de más de 1 MB, el límite del servidor de "
+         u"aplicaciones, y no cambió nada."_s},
+    };
+    const QString before = snapshot(db);
+    for (int round = 0; round < 2; ++round)
+        for (const auto &c : cases) {
+            Variant result, error;
+            EXPECT_EQ(ejecutar({QString::fromUtf16(c.sql)}, result, error), 1);
+            EXPECT_EQ(error.AsString(), c.message) << error.AsString().toStdString();
+        }
+    EXPECT_EQ(snapshot(db), before);
+    Variant result, error;
+    EXPECT_EQ(ejecutar({u"UPDATE GN_EMPRE SET NOM_EMPR = printf('%.*c', 1000, 'x') WHERE COD_EMPR = 2"_s}, result, error), 0);
+    EXPECT_EQ(db.Count(u"GN_EMPRE WHERE length(NOM_EMPR) = 1000"_s), 1);
+}
+
+class MethodsPgOnlyTest : public MethodsTest {};
+
+// On PostgreSQL: one data change, by its first word; the server's own tables and catalogues are
+// out of the role's reach; one statement per text; the time limit is the statement's timeout.
+TEST_F(MethodsPgOnlyTest, EjecutarSqlHoldsToOneDataChangeTheRoleMayMakeWithinTheTimeLimit)
+{
+    NV_ONLY_ON_PG();
+    addLogLine(u"DEMO"_s, u"VNMTAVEX"_s);
+    const QString kind = u"EjecutarSQL solo ejecuta una sentencia INSERT, UPDATE o DELETE sobre las tablas de la "
+                         u"suite: la sentencia fue rechazada."_s;
+    const struct { const char16_t *sql; QString message; } cases[] = {
+        {u"DROP TABLE GN_AYUDA", kind},
+        {u"BEGIN", kind},
+        {u"COMMIT", kind},
+        {u"SET ROLE norvia_usuarios", kind},
+        {u"SELECT pg_terminate_backend(pg_backend_pid())", kind},
+        {u"/* DELETE */ WITH x AS (SELECT 1) DELETE FROM GN_DLOGE", kind},
+        {u"UPDATE GN_DLOGE SET TXT_ERRO = (SELECT rolpassword FROM pg_authid LIMIT 1)", u"permission denied"_s},
+        {u"INSERT INTO GN_USUAR (COD_USUA, TIP_USUA) VALUES ('X', 'A')", u"permission denied"_s},
+        {u"DELETE FROM GN_SESIO", u"permission denied"_s},
+        {u"DELETE FROM GN_INTEN", u"permission denied"_s},
+        {u"UPDATE GN_EMPRE SET NOM_EMPR = 'X'", u"permission denied"_s},
+        {u"DELETE FROM NM_PREIN", u"permission denied"_s},
+        {u"DELETE FROM GN_DLOGE; DROP TABLE GN_AYUDA", u"multiple commands"_s},
+    };
+    for (const auto &c : cases) {
+        Variant result = u"sin tocar"_s, error;
+        EXPECT_EQ(ejecutar({QString::fromUtf16(c.sql)}, result, error), 1) << QString::fromUtf16(c.sql).toStdString();
+        EXPECT_TRUE(error.AsString().contains(c.message)) << error.AsString().toStdString();
+        EXPECT_EQ(result.AsString(), u"sin tocar"_s);
+    }
+    EXPECT_EQ(db.Count(u"GN_DLOGE"_s), 1);
+    EXPECT_GT(db.Count(u"NM_PREIN"_s), 0);
+    EXPECT_EQ(db.Count(u"GN_AYUDA WHERE COD_PROG IS NOT NULL"_s) > 0, true);
+
+    const EnvScope seconds("NORVIA_QUERY_SECONDS", "0.3");
+    server.reset();
+    server = appserver::OpenServer(db.path, u"DBNorvia"_s, db.user, db.password, 1);
+    Variant result, error;
+    EXPECT_EQ(ejecutar({u"UPDATE GN_DLOGE SET TXT_ERRO = 'x' WHERE pg_sleep(5) IS NOT NULL"_s}, result, error), 1);
+    EXPECT_EQ(error.AsString(), u"EjecutarSQL se detuvo al pasar 0.3 s, el tiempo máximo del servidor de aplicaciones; "
+                                u"la sentencia no cambió nada."_s);
+    EXPECT_EQ(db.Count(u"GN_DLOGE WHERE TXT_ERRO = 'x'"_s), 0);
+    // What the process log's clean-up sends still runs.
+    EXPECT_EQ(ejecutar({kDeleteLog, int16_t(1), 300, u"DEMO"_s, u"VNMTAVEX"_s}, result, error), 0)
+        << error.AsString().toStdString();
+    EXPECT_EQ(result.AsInteger(), 1);
 }
 
 TEST_F(MethodsTest, ArgumentsOfTheWrongShapeAndUnknownMethodsRaise)

@@ -312,11 +312,27 @@ TEST_F(ProvidersTest, LookupProviderRunsOnlyReadingStatements)
                             u"rechazada porque modificaría la base de datos."_s;
     const QString several = u"El proveedor \"DtsPTemporal\" ejecuta una sola sentencia por consulta: el texto "
                             u"recibido contiene varias."_s;
+    auto function = [](const char16_t *name) {
+        return u"El proveedor \"DtsPTemporal\" no admite la función %1: la sentencia fue rechazada."_s
+            .arg(QString::fromUtf16(name));
+    };
+    const QString fts3 = function(u"fts3_tokenizer");
+    const QString loadExtension = function(u"load_extension");
+    const QString randomBlob = function(u"randomblob");
+    const QString version = function(u"sqlite_version");
+    const QString failedLogins = u"El proveedor \"DtsPTemporal\" no da acceso a la tabla GN_INTEN del servidor de "
+                                 u"aplicaciones: la sentencia fue rechazada."_s;
     // What the engine itself refuses: on SQLite its authorizer, on PostgreSQL a read-only
     // transaction as the reading role (several statements in one text are refused by the
-    // server's protocol, in its own words).
+    // server's protocol, in its own words; SQLite's functions and statements are none of it).
     const bool pg = testdb::OnPg();
     const struct { const char16_t *sql; const QString &message; bool onPg; } cases[] = {
+        {u"SELECT hex(fts3_tokenizer('simple'))", fts3, false},
+        {u"SELECT fts3_tokenizer('evil', x'4141414141414141')", fts3, false},
+        {u"SELECT load_extension('libnada')", loadExtension, false},
+        {u"SELECT randomblob(300000000)", randomBlob, false},
+        {u"SELECT COD_EMPR FROM GN_EMPRE WHERE NOM_EMPR <> sqlite_version()", version, false},
+        {u"SELECT COUNT(*) FROM GN_INTEN", failedLogins, false},
         {u"UPDATE GN_EMPRE SET NOM_EMPR = 'X'", refused, true},
         {u"DELETE FROM GN_EMPRE", refused, true},
         {u"SELECT * FROM GN_EMPRE; DELETE FROM GN_EMPRE", refused, false},
@@ -333,16 +349,17 @@ TEST_F(ProvidersTest, LookupProviderRunsOnlyReadingStatements)
         {u"SELECT 1; SELECT 2", several, false},
         {u"CREATE TEMP TABLE T_NUEVA (A INTEGER)", refused, true},
     };
-    for (const auto &c : cases) {
-        if (pg && !c.onPg) {
-            const QString error = errorOf([&] { temporal.GetRecords(QString::fromUtf16(c.sql), {}); });
-            if (QStringView(c.sql).contains(u';'))
-                EXPECT_FALSE(error.isEmpty()) << QString::fromUtf16(c.sql).toStdString();
-            continue;
+    for (int round = 0; round < 2; ++round)
+        for (const auto &c : cases) {
+            if (pg && !c.onPg) {
+                const QString error = errorOf([&] { temporal.GetRecords(QString::fromUtf16(c.sql), {}); });
+                if (QStringView(c.sql).contains(u';'))
+                    EXPECT_FALSE(error.isEmpty()) << QString::fromUtf16(c.sql).toStdString();
+                continue;
+            }
+            EXPECT_EQ(errorOf([&] { temporal.GetRecords(QString::fromUtf16(c.sql), {}); }), c.message)
+                << QString::fromUtf16(c.sql).toStdString();
         }
-        EXPECT_EQ(errorOf([&] { temporal.GetRecords(QString::fromUtf16(c.sql), {}); }), c.message)
-            << QString::fromUtf16(c.sql).toStdString();
-    }
     if (pg) {
         // Nothing a text sets outlives its transaction: neither a writing role nor writing
         // transactions, nor an ended transaction.
@@ -353,14 +370,15 @@ TEST_F(ProvidersTest, LookupProviderRunsOnlyReadingStatements)
             EXPECT_EQ(errorOf([&] { temporal.GetRecords(u"DELETE FROM GN_EMPRE"_s, {}); }), refused)
                 << QString::fromUtf16(escape).toStdString();
         }
-        // The reading role reads neither the users and sessions tables nor the server's own
-        // password verifiers; a text that runs too long is stopped.
+        // The reading role reads neither the server's own tables nor its password verifiers;
+        // a text runs under the server's time limit.
         for (const char16_t *secret : {u"SELECT COD_USUA FROM GN_USUAR", u"SELECT COUNT(*) FROM GN_SESIO",
-                                       u"SELECT rolpassword FROM pg_authid", u"SELECT passwd FROM pg_shadow"})
+                                       u"SELECT COUNT(*) FROM GN_INTEN", u"SELECT rolpassword FROM pg_authid",
+                                       u"SELECT passwd FROM pg_shadow"})
             EXPECT_TRUE(errorOf([&] { temporal.GetRecords(QString::fromUtf16(secret), {}); }).contains(u"permission denied"_s))
                 << QString::fromUtf16(secret).toStdString();
         EXPECT_EQ(temporal.GetRecords(u"SELECT setting FROM pg_settings WHERE name = 'statement_timeout'"_s, {})
-                      .AsText(0, 0), u"30000"_s);
+                      .AsText(0, 0), u"15000"_s);
     }
     EXPECT_EQ(db.Count(u"GN_EMPRE"_s), 2);
     EXPECT_EQ(db.Count(testdb::Pick(u"sqlite_master WHERE name = 'T_NUEVA'"_s,
@@ -380,6 +398,13 @@ TEST_F(ProvidersTest, LookupProviderRunsOnlyReadingStatements)
         EXPECT_TRUE(users.IsNull(0, 1));
     }
 
+    // The known functions serve as ever.
+    if (!pg)
+        EXPECT_EQ(temporal.GetRecords(u"SELECT UPPER(TRIM(' a ')) || CHR(66) || substr('xyz', 2) || abs(-1) ||"
+                                      u" strftime('%Y', '2025-03-01') || round(2.5) || COALESCE(NULL, 'c')"_s, {})
+                      .AsText(0, 0),
+                  u"AByz120253.0c"_s);
+
     // Describing the schema is reading.
     EXPECT_EQ(temporal.GetRecords(testdb::Pick(u"PRAGMA table_info(GN_EMPRE)"_s,
                                                u"SELECT * FROM information_schema.columns WHERE table_name = 'gn_empre'"_s),
@@ -387,6 +412,44 @@ TEST_F(ProvidersTest, LookupProviderRunsOnlyReadingStatements)
 
     // Still usable.
     EXPECT_EQ(temporal.GetRecords(u"SELECT COUNT(*) FROM GN_EMPRE"_s, {}).AsInt(0, 0), 2);
+}
+
+TEST_F(ProvidersTest, ClientQueriesStopAtTheTimeRowAndSizeLimits)
+{
+    const EnvScope seconds("NORVIA_QUERY_SECONDS", "0.3");
+    const EnvScope rows("NORVIA_QUERY_ROWS", "1000");
+    const EnvScope megabytes("NORVIA_QUERY_MEGABYTES", "1");
+    server.reset();
+    server = appserver::OpenServer(db.path, u"DBNorvia"_s, db.user, db.password, 1);
+    data::IProvider &temporal = server->Provider(u"DtsPTemporal"_s);
+    const QString time = u"La consulta se detuvo al pasar 0.3 s, el tiempo máximo del servidor de aplicaciones; "
+                         u"acótela con más condiciones."_s;
+    const QString size = u"La consulta devuelve más de 1 MB de datos, el límite del servidor de aplicaciones; "
+                         u"acótela con más condiciones."_s;
+    const QString rowLimit = u"La consulta devuelve más de 1000 filas, el límite del servidor de aplicaciones; acótela "
+                             u"con más condiciones."_s;
+    const struct { const char16_t *sql; const char16_t *onPg; QString message; } cases[] = {
+        {u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c",
+         u"SELECT x FROM generate_series(1, 2000) x", rowLimit},
+        {u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c",
+         u"SELECT pg_sleep(5)", time},
+        {u"SELECT COUNT(*) FROM gn_divip a, gn_divip b, gn_divip c, gn_divip d, gn_divip e, gn_divip f", nullptr, time},
+        {u"WITH RECURSIVE c(s) AS (SELECT 'x' UNION ALL SELECT s || s FROM c) SELECT max(s) FROM c",
+         u"SELECT repeat('x', 2000000)", size},
+        {u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 900)"
+         u" SELECT printf('%.*c', 2000, 'x') FROM c", u"SELECT repeat('x', 2000) FROM generate_series(1, 900)", size},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto &c : cases) {
+            const QString sql = QString::fromUtf16(testdb::OnPg() && c.onPg ? c.onPg : c.sql);
+            EXPECT_EQ(errorOf([&] { temporal.GetRecords(sql, {}); }), c.message) << sql.toStdString();
+        }
+    // Within the limits every row comes.
+    EXPECT_EQ(temporal.GetRecords(testdb::Pick(u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 1000)"
+                                               u" SELECT x FROM c"_s,
+                                               u"SELECT x FROM generate_series(1, 1000) x"_s), {}).RowCount(), 1000);
+    EXPECT_EQ(server->Provider(u"DtsPSelPreem"_s).GetRecords(QString(), scenario(1, 2025, 1)).RowCount(),
+              db.Count(u"NM_PREEM WHERE COD_EMPR = 1 AND ANO_PRES = 2025 AND SEC_PRES = 1"_s));
 }
 
 TEST_F(ProvidersTest, BadInputRaisesTheServerMessageAndTheServerStaysUsable)

@@ -135,6 +135,19 @@ TEST_F(ClientDataSetTest, OpenWithoutProviderAndRefusedQueryRaise)
     EXPECT_FALSE(bad.Active());
 }
 
+TEST_F(ClientDataSetTest, TableWriterTakesOnlyPlainColumnNamesToTheirVeryEnd)
+{
+    TTableWriter writer(*db.conn, u"NM_PREEM"_s);
+    for (const char16_t *name : {u"COD_EMPR\n", u"COD_EMPR) VALUES (1); --", u"T.COD_EMPR"}) {
+        TDataPacket rows({TFieldDef(QString::fromUtf16(name), ftSmallint)});
+        rows.SetInt(rows.AppendRow(), 0, 1);
+        const TApplyResult r = writer.InsertRows(rows, -1);
+        ASSERT_EQ(r.Failed(), 1);
+        EXPECT_TRUE(r.Errors[0].Message.startsWith(u"Nombre de columna no válido"_s)) << r.Errors[0].Message.toStdString();
+    }
+    EXPECT_EQ(db.count(u"NM_PREEM"_s), 6);
+}
+
 TEST_F(ClientDataSetTest, PostKeepsRowsPendingUntilApply)
 {
     TClientDataSet ins;

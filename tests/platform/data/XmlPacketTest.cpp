@@ -93,6 +93,52 @@ TEST_F(XmlPacketTest, MalformedTextRaises)
     }
 }
 
+TEST(XmlPacketValues, NumbersOutsideTheirKindAndTextsPastTheirWidthAreRefused)
+{
+    const struct {
+        const char16_t *field;   // attributes of the one FIELD
+        const char16_t *value;
+        const char16_t *refusal; // part of the message; nullptr: the value is read
+    } cases[] = {
+        {u"fieldtype=\"i4\"", u"2147483647", nullptr},
+        {u"fieldtype=\"i4\"", u"99999999999", u"'99999999999' está fuera del rango de Integer (-2147483648 a 2147483647) para A"},
+        {u"fieldtype=\"i4\"", u"-2147483649", u"fuera del rango de Integer"},
+        {u"fieldtype=\"i4\" SUBTYPE=\"Autoinc\"", u"2147483648", u"fuera del rango de AutoInc"},
+        {u"fieldtype=\"i2\"", u"-32768", nullptr},
+        {u"fieldtype=\"i2\"", u"32768", u"fuera del rango de SmallInt (-32768 a 32767)"},
+        {u"fieldtype=\"ui2\"", u"65535", nullptr},
+        {u"fieldtype=\"ui2\"", u"-1", u"fuera del rango de Word (0 a 65535)"},
+        {u"fieldtype=\"i1\"", u"-129", u"fuera del rango de ShortInt"},
+        {u"fieldtype=\"ui1\"", u"256", u"fuera del rango de Byte"},
+        {u"fieldtype=\"ui4\"", u"4294967296", u"fuera del rango de LongWord"},
+        {u"fieldtype=\"i8\"", u"-9223372036854775808", nullptr},
+        {u"fieldtype=\"i8\"", u"9223372036854775808", u"no es un número entero para A"},
+        {u"fieldtype=\"r8\"", u"1e400", u"no es un número para A"},
+        {u"fieldtype=\"r8\"", u"nan", u"no es un número para A"},
+        {u"fieldtype=\"r4\"", u"1e39", u"fuera del rango de Single para A"},
+        {u"fieldtype=\"string\" WIDTH=\"3\"", u"abc", nullptr},
+        {u"fieldtype=\"string\" WIDTH=\"3\"", u"abcd", u"el texto de A tiene 4 caracteres y el campo admite 3"},
+        {u"fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"2\"", u"ñññ", u"admite 2"},
+        {u"fieldtype=\"string.uni\" WIDTH=\"6\"", u"abcd", u"tiene 4 caracteres y el campo admite 3"},
+        {u"fieldtype=\"bin.hex\" SUBTYPE=\"Text\" WIDTH=\"1\"", u"un memo no tiene ancho", nullptr},
+    };
+    for (const auto &c : cases) {
+        const QString xml = u"<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"A\" %1/></FIELDS>"
+                            u"</METADATA><ROWDATA><ROW A=\"%2\"/></ROWDATA></DATAPACKET>"_s
+                                .arg(QString::fromUtf16(c.field), QString::fromUtf16(c.value));
+        try {
+            const TDataPacket p = ParseXmlPacket(xml);
+            EXPECT_FALSE(c.refusal) << xml.toStdString();
+            ASSERT_EQ(p.RowCount(), 1);
+            EXPECT_EQ(p.AsText(0, 0), QString::fromUtf16(c.value));
+        } catch (const rtl::EDatabaseError &e) {
+            ASSERT_TRUE(c.refusal) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith(u"Paquete de datos XML no válido: "_s)) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf16(c.refusal))) << e.Message().toStdString();
+        }
+    }
+}
+
 TEST(XmlPacketRoundTrip, EveryKindSurvivesWriteAndRead)
 {
     TDataPacket p({TFieldDef(u"S"_s, ftSmallint), TFieldDef(u"I"_s, ftInteger), TFieldDef(u"F"_s, ftFloat),

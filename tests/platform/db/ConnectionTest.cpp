@@ -181,6 +181,51 @@ TEST_F(ConnectionTest, RollbackLeavesNoRow)
     EXPECT_EQ(scalar(*c, u"SELECT COUNT(*) FROM T"_s), u"1"_s);
 }
 
+TEST_F(ConnectionTest, InTransactionIsTheEnginesStateAlsoAfterABeginRunAsAStatement)
+{
+    auto c = make();
+    c->ExecSQL(u"CREATE TABLE T (A INTEGER)"_s);
+    EXPECT_FALSE(c->InTransaction());
+    c->ExecSQL(u"BEGIN"_s);
+    EXPECT_TRUE(c->InTransaction());
+    EXPECT_THROW(c->StartTransaction(), rtl::EDatabaseError);
+    c->ExecSQL(u"INSERT INTO T VALUES (1)"_s);
+    c->Rollback();
+    EXPECT_FALSE(c->InTransaction());
+    EXPECT_EQ(scalar(*c, u"SELECT COUNT(*) FROM T"_s), u"0"_s);
+    c->StartTransaction();
+    c->ExecSQL(u"COMMIT"_s);
+    EXPECT_FALSE(c->InTransaction());
+    EXPECT_THROW(c->Commit(), rtl::EDatabaseError);
+    // A transaction left open is rolled back when the connection closes.
+    c->ExecSQL(u"BEGIN"_s);
+    c->ExecSQL(u"INSERT INTO T VALUES (2)"_s);
+    c->Close();
+    EXPECT_FALSE(c->InTransaction());
+    EXPECT_EQ(scalar(*c, u"SELECT COUNT(*) FROM T"_s), u"0"_s);
+}
+
+TEST_F(ConnectionSqliteOnlyTest, ExtensionsAndTheTwoArgumentFts3TokenizerAreOff)
+{
+    auto c = make();
+    const struct { const char16_t *sql; const char16_t *refusal; } cases[] = {
+        {u"SELECT fts3_tokenizer('evil', x'4141414141414141')", u"fts3tokenize disabled"},
+        {u"SELECT load_extension('libnada')", u"not authorized"},
+    };
+    for (const auto &k : cases) {
+        try {
+            scalar(*c, QString::fromUtf16(k.sql));
+            ADD_FAILURE() << QString::fromUtf16(k.sql).toStdString();
+        } catch (const rtl::EDatabaseError &e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf16(k.refusal))) << e.Message().toStdString();
+        }
+    }
+    // A tokenizer table of the built-in kind still works.
+    c->ExecSQL(u"CREATE VIRTUAL TABLE F USING fts3(a, tokenize=simple)"_s);
+    c->ExecSQL(u"INSERT INTO F VALUES ('uno dos')"_s);
+    EXPECT_EQ(scalar(*c, u"SELECT COUNT(*) FROM F WHERE F MATCH 'dos'"_s), u"1"_s);
+}
+
 TEST_F(ConnectionTest, EachObjectHasItsOwnQtConnectionRemovedOnDestruction)
 {
     QString first, second;

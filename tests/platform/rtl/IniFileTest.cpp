@@ -69,6 +69,17 @@ TEST_F(IniFileTest, SectionsKeysAndDefaults)
     EXPECT_FALSE(ini.SectionExists(u"NoHay"_s));
 }
 
+TEST_F(IniFileTest, ARepeatedKeyKeepsItsFirstValueAcrossRepeatedSections)
+{
+    const QString path = write(u"repetido.ini"_s, "[A]\nX=1\n[b]\nX=2\n[a]\nx=3\nY=4\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString(u"A"_s, u"X"_s, QString()), u"1"_s);
+    EXPECT_EQ(ini.ReadString(u"A"_s, u"Y"_s, QString()), u"4"_s);
+    EXPECT_EQ(ini.ReadString(u"B"_s, u"x"_s, QString()), u"2"_s);
+    // A line break in a name asked for matches nothing a file can hold.
+    EXPECT_EQ(ini.ReadString(u"A\nX"_s, QString(), u"d"_s), u"d"_s);
+}
+
 TEST_F(IniFileTest, Encodings)
 {
     const QString bom = write(u"bom.ini"_s, "\xEF\xBB\xBF[S]\r\nNombre=Año\xE2\x82\xAC\r\n");
