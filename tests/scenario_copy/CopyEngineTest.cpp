@@ -835,7 +835,9 @@ TEST_F(CopyEngineTest, TwoProcessesCopyingIntoOneNewScenarioWriteEveryRowOnce)
 // The server drops the writing connection in the middle of a group (as when it goes down):
 // the row being written is not written, it and every later row are lines of the error list,
 // the run ends and the module goes without a hang or a crash.
-TEST_F(CopyEngineTest, AConnectionLostDuringTheCopyGivesEveryLaterRowItsLine)
+class CopyEnginePgOnlyTest : public CopyEngineTest {};
+
+TEST_F(CopyEnginePgOnlyTest, AConnectionLostDuringTheCopyGivesEveryLaterRowItsLine)
 {
     NV_ONLY_ON_PG();
     Seed(tPrein, 3);
