@@ -173,6 +173,9 @@ void TADConnection::Open()
             QSqlDatabase::removeDatabase(m_connectionName);
             raiseOpenError(detail);
         }
+        // The Qt connection keeps no copy of the password once it is open (every opening
+        // takes it from the definition again).
+        db.setPassword(QString());
     }
     m_inTransaction = false;
     try {
