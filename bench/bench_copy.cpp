@@ -10,7 +10,9 @@
 // of a zero-interval timer.
 // Usage: bench_copy [rows ...]   (default 10000 50000 250000; a scenario has about 69 rows per
 //                                 employee)
+//        bench_copy --pg [employees-per-scenario]   the copy on PostgreSQL (BenchCopyPg.cpp)
 
+#include "bench/BenchCopyPg.h"
 #include "bench/BenchModule.h"
 #include "platform/suite/ClientDataSet.h"
 #include "platform/suite/CustomRemoteServer.h" // ClientDataSet.h needs the complete class
@@ -276,6 +278,14 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--pg") == 0) {
+        const int employees = argc > 2 ? std::atoi(argv[2]) : 1000;
+        if (employees < 1) {
+            std::fprintf(stderr, "uso: bench_copy --pg [empleados-por-escenario]\n");
+            return 1;
+        }
+        return RunCopyOnPostgres(app, employees);
+    }
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atoi(argv[i]));

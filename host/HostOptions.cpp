@@ -1,12 +1,11 @@
 #include "host/HostOptions.h"
 
+#include "platform/db/DatabaseLocation.h"
 #include "platform/rtl/SecretFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTextStream>
 
 #include <cstdio>
@@ -62,10 +61,13 @@ QString Usage()
            u"                 [--screenshot RUTA] [--quit-after MS]\n"
            u"  --database RUTA       base de datos de la suite (servidor de la sesión)\n"
            u"  --alias NOMBRE        alias de conexión; sin --database, la base de datos del alias en\n"
-           u"                        el archivo de alias (NORVIA_ALIAS_FILE o ~/.config/norvia/alias.ini)\n"
+           u"                        el archivo de alias (NORVIA_ALIAS_FILE o ~/.config/norvia/alias.ini):\n"
+           u"                        un archivo SQLite o una base PostgreSQL (DriverID=PG)\n"
            u"  --user CODIGO         usuario de la sesión\n"
-           u"  --password-file RUTA  archivo cuya primera línea es la contraseña; sin él se pide\n"
-           u"                        en la terminal (nunca se acepta en la línea de órdenes)\n"
+           u"  --password-file RUTA  archivo cuya primera línea es la contraseña; sin él, en PostgreSQL\n"
+           u"                        la del archivo de contraseñas de libpq (PGPASSFILE o ~/.pgpass) si\n"
+           u"                        existe, y si no se pide en la terminal (nunca se acepta en la línea\n"
+           u"                        de órdenes)\n"
            u"  --company N           empresa con la que se abre la sesión\n"
            u"  --params TEXTO        cadena de parámetros para el módulo\n"
            u"  --module RUTA         biblioteca del módulo (por omisión libCNmTavex.so de la carpeta de\n"
@@ -76,10 +78,7 @@ QString Usage()
 
 QString AliasFile()
 {
-    const QString file = qEnvironmentVariable("NORVIA_ALIAS_FILE");
-    if (!file.isEmpty())
-        return file;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u"/norvia/alias.ini"_s;
+    return db::AliasFile();
 }
 
 ParseResult ParseCommandLine(const QStringList &arguments)
@@ -147,16 +146,24 @@ ParseResult ParseCommandLine(const QStringList &arguments)
             return Refuse(u"--company debe ser el código numérico de una empresa."_s);
     }
     if (o.Database.isEmpty()) {
-        // An alias names a database in the alias file.
-        const QString file = AliasFile();
-        const QSettings aliases(file, QSettings::IniFormat);
-        const QString path = aliases.value(u"Alias/"_s + o.Alias).toString();
-        if (path.isEmpty())
-            return Refuse(u"el alias «%1» no está definido en «%2» (sección [Alias], %1=RUTA)."_s.arg(o.Alias, file),
-                          ExitNoDatabase);
-        o.Database = QFileInfo(QFileInfo(file).absoluteDir(), path).filePath();
+        // An alias names a SQLite file or a PostgreSQL database in the alias file.
+        const db::TAliasLookup alias = db::ReadAlias(o.Alias, AliasFile());
+        if (!alias.Ok)
+            return Refuse(alias.Message, ExitNoDatabase);
+        // The session's user logs in as its own role: the alias's USER_NAME (the role that
+        // made the database) is no part of the session's server.
+        QStringList params;
+        for (const QString &line : alias.Params)
+            if (!line.section(u'=', 0, 0).trimmed().startsWith(u"USER_NAME"_s, Qt::CaseInsensitive))
+                params.append(line);
+        o.Database = db::ServerLocation(params);
     }
-    {
+    if (db::IsPgLocation(o.Database)) {
+        QStringList params;
+        QString message;
+        if (!db::ParseServerLocation(o.Database, params, &message))
+            return Refuse(message, ExitNoDatabase);
+    } else {
         const QFileInfo db(o.Database);
         if (!db.isFile())
             return Refuse(u"no existe la base de datos «%1»."_s.arg(o.Database), ExitNoDatabase);
@@ -190,6 +197,11 @@ bool ReadPassword(const HostOptions &options, QString &password, QString &messag
             message = u"el archivo de contraseña «%1» está vacío."_s.arg(options.PasswordFile);
             return false;
         }
+        return true;
+    }
+    // On PostgreSQL libpq's own password file may hold it.
+    if (db::IsPgLocation(options.Database) && db::HasPgPassFile()) {
+        password.clear();
         return true;
     }
     if (!isatty(STDIN_FILENO)) {

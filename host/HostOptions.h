@@ -9,7 +9,7 @@ namespace host {
 // command line: it is read from a file or typed at a prompt.
 struct HostOptions
 {
-    QString Database;      // path of the suite database (the session's server)
+    QString Database;      // the session's server: a SQLite file's path or a postgresql:// location
     QString Alias;         // connection alias; without Database, it names one in the alias file
     QString User;
     QString PasswordFile;
@@ -44,16 +44,17 @@ enum ExitCode : int {
 
 QString Usage();
 
-// The alias file: $NORVIA_ALIAS_FILE, else norvia/alias.ini in the user's configuration folder.
-// Its section [Alias] maps a name to a database path (relative paths from the file's folder).
+// The alias file: $NORVIA_ALIAS_FILE, else norvia/alias.ini in the user's configuration folder
+// (see db::ReadAlias: a SQLite file, or a PostgreSQL database without its password).
 QString AliasFile();
 
 // Reads the arguments (without the program name).
 ParseResult ParseCommandLine(const QStringList &arguments);
 
-// The password of the session: the first line of the password file, or, without a file,
-// typed at a prompt with echo off when standard input is a terminal. False with a message
-// when neither gives one, and when the file's group or other users may read it.
+// The password of the session: the first line of the password file, or, without a file, on
+// PostgreSQL none when libpq's own password file exists (libpq reads it), else typed at a
+// prompt with echo off when standard input is a terminal. False with a message when none
+// gives one, and when the password file's group or other users may read it.
 bool ReadPassword(const HostOptions &options, QString &password, QString &message);
 
 } // namespace host

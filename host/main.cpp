@@ -7,6 +7,7 @@
 #include "host/HostWindow.h"
 #include "host/ModuleLibrary.h"
 
+#include "platform/db/DatabaseLocation.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/suite/Ugnproce.h"
 #include "platform/ui/Application.h"
@@ -78,8 +79,15 @@ int main(int argc, char **argv)
     }
     const host::HostOptions &options = parsed.Options;
 
-    QString password;
     QString message;
+    // A server that does not answer is told at once, before any password is asked.
+    if (db::IsPgLocation(options.Database)) {
+        QStringList params;
+        if (!db::ParseServerLocation(options.Database, params, &message) || !db::PingServer(params, &message))
+            return Fail(message, host::ExitNoDatabase);
+    }
+
+    QString password;
     if (!host::ReadPassword(options, password, message))
         return Fail(message, host::ExitUsage);
 

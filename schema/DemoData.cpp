@@ -5,7 +5,10 @@
 #include "schema/DemoRandom.h"
 #include "schema/DemoStaff.h"
 #include "schema/PasswordFile.h"
+#include "schema/PgRoles.h"
 #include "schema/Schema.h"
+
+#include "platform/db/DatabaseLocation.h"
 
 #include <QAtomicInt>
 #include <QDate>
@@ -20,10 +23,12 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -52,19 +57,19 @@ QString Ts(const QDate& date, const QTime& time = QTime(0, 0))
 }
 
 // One prepared INSERT reused for every row of a table; columns not set in a row are NULL.
+// On PostgreSQL the rows travel in batches, many rows to one multi-row INSERT: Flush sends the
+// last ones.
 class Inserter {
 public:
     Inserter(QSqlDatabase& db, const QString& table, const QStringList& columns)
-        : table_(table), columns_(columns), query_(db)
+        : db_(db), table_(table), columns_(columns), query_(db)
     {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i) {
+        for (int i = 0; i < columns.size(); ++i)
             index_.insert(columns.at(i), i);
-            marks.append(u"?"_s);
-        }
         values_.resize(columns.size());
-        const QString sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, columns.join(u", "_s), marks.join(u", "_s));
-        if (!query_.prepare(sql))
+        if (db.driverName() == u"QPSQL"_s)
+            batch_ = std::max(1, std::min(200, 30000 / int(columns.size())));
+        if (!query_.prepare(Statement(batch_)))
             throw DemoFailure{u"%1: %2"_s.arg(table, query_.lastError().text())};
     }
 
@@ -79,19 +84,50 @@ public:
 
     void Insert()
     {
-        for (int i = 0; i < columns_.size(); ++i) {
-            query_.bindValue(i, values_.at(i));
-            values_[i] = QVariant();
+        for (QVariant& v : values_) {
+            pending_.append(v);
+            v = QVariant();
         }
-        if (!query_.exec())
-            throw DemoFailure{u"%1: %2"_s.arg(table_, query_.lastError().text())};
+        if (++pendingRows_ == batch_)
+            Send(query_);
+    }
+
+    void Flush()
+    {
+        if (pendingRows_ == 0)
+            return;
+        QSqlQuery rest(db_);
+        if (!rest.prepare(Statement(pendingRows_)))
+            throw DemoFailure{u"%1: %2"_s.arg(table_, rest.lastError().text())};
+        Send(rest);
     }
 
 private:
+    QString Statement(int rows) const
+    {
+        const QString marks = u'(' + QStringList(columns_.size(), u"?"_s).join(u", "_s) + u')';
+        return u"INSERT INTO %1 (%2) VALUES %3"_s.arg(table_, columns_.join(u", "_s),
+                                                     QStringList(rows, marks).join(u", "_s));
+    }
+
+    void Send(QSqlQuery& query)
+    {
+        for (int i = 0; i < pending_.size(); ++i)
+            query.bindValue(i, pending_.at(i));
+        pending_.clear();
+        pendingRows_ = 0;
+        if (!query.exec())
+            throw DemoFailure{u"%1: %2"_s.arg(table_, query.lastError().text())};
+    }
+
+    QSqlDatabase& db_;
     QString table_;
     QStringList columns_;
     QHash<QString, int> index_;
     QList<QVariant> values_;
+    QList<QVariant> pending_;
+    int pendingRows_ = 0;
+    int batch_ = 1;
     QSqlQuery query_;
 };
 
@@ -128,6 +164,7 @@ class DemoWriter {
 public:
     DemoWriter(QSqlDatabase& db, const DemoOptions& options) : db_(db), options_(options) {}
 
+    // passwordHash empty: no hash is stored (PostgreSQL checks the user's own login role).
     void WriteAll(const QByteArray& passwordHash)
     {
         WriteCompanies();
@@ -140,16 +177,31 @@ public:
                 if (sc.company == company.code)
                     WriteScenario(sc, staff);
         }
+        for (auto& [table, inserter] : inserters_)
+            inserter->Flush();
     }
 
 private:
     QString User() const { return options_.userCode; }
 
+    // The table's inserter, made at its first use and kept for every later scenario. The rows
+    // of the tables before it are sent first: a table a new one refers to is complete.
+    Inserter& Table(const QString& table, const QStringList& columns)
+    {
+        for (auto& [name, inserter] : inserters_)
+            if (name == table)
+                return *inserter;
+        for (auto& [name, inserter] : inserters_)
+            inserter->Flush();
+        inserters_.emplace_back(table, std::make_unique<Inserter>(db_, table, columns));
+        return *inserters_.back().second;
+    }
+
     QString Stamp() const { return Ts(QDate(2024, 10, 1), QTime(7, 0)); }
 
     void WriteCompanies()
     {
-        Inserter ins(db_, u"GN_EMPRE"_s,
+        Inserter& ins = Table(u"GN_EMPRE"_s,
                      Columns(u"COD_EMPR, INI_EMPR, NOM_EMPR, BMP_REPO, NIT_EMPR, PAI_EMPR, ACT_USUA, ACT_HORA, ACT_ESTA"));
         for (const Company& c : kCompanies) {
             ins.Set(u"COD_EMPR"_s, c.code)
@@ -167,7 +219,7 @@ private:
 
     void WriteGeography()
     {
-        Inserter pais(db_, u"gn_paise"_s,
+        Inserter& pais = Table(u"gn_paise"_s,
                       Columns(u"cod_pais, nom_pais, abr_pais, ind_pais, cod_mone, act_usua, act_hora, act_esta"));
         for (const Country& c : kCountries) {
             pais.Set(u"cod_pais"_s, c.code)
@@ -180,7 +232,7 @@ private:
                 .Set(u"act_esta"_s, u"A"_s)
                 .Insert();
         }
-        Inserter divip(db_, u"gn_divip"_s,
+        Inserter& divip = Table(u"gn_divip"_s,
                        Columns(u"cod_pais, cod_dpto, cod_mpio, cod_loca, nom_mpio, act_usua, act_hora, act_esta"));
         for (const Place& p : kPlaces) {
             divip.Set(u"cod_pais"_s, p.country)
@@ -197,8 +249,8 @@ private:
 
     void WritePrograms()
     {
-        Inserter progr(db_, u"GN_PROGR"_s, Columns(u"COD_PROG, NOM_PROG, ACT_USUA, ACT_HORA, ACT_ESTA"));
-        Inserter ayuda(db_, u"GN_AYUDA"_s, Columns(u"COD_PROG, SEC_AYUD, LLA_AYUD, ACT_USUA, ACT_HORA, ACT_ESTA"));
+        Inserter& progr = Table(u"GN_PROGR"_s, Columns(u"COD_PROG, NOM_PROG, ACT_USUA, ACT_HORA, ACT_ESTA"));
+        Inserter& ayuda = Table(u"GN_AYUDA"_s, Columns(u"COD_PROG, SEC_AYUD, LLA_AYUD, ACT_USUA, ACT_HORA, ACT_ESTA"));
         for (const Program& p : kPrograms) {
             progr.Set(u"COD_PROG"_s, QString::fromUtf16(p.code))
                 .Set(u"NOM_PROG"_s, QString::fromUtf16(p.name))
@@ -221,11 +273,11 @@ private:
 
     void WriteUser(const QByteArray& passwordHash)
     {
-        Inserter ins(db_, u"GN_USUAR"_s,
+        Inserter& ins = Table(u"GN_USUAR"_s,
                      Columns(u"COD_USUA, NOM_USUA, HSH_CLAV, TIP_USUA, IND_ACTI, ACT_USUA, ACT_HORA, ACT_ESTA"));
         ins.Set(u"COD_USUA"_s, options_.userCode)
             .Set(u"NOM_USUA"_s, u"Usuario de demostración"_s)
-            .Set(u"HSH_CLAV"_s, QString::fromLatin1(passwordHash))
+            .Set(u"HSH_CLAV"_s, passwordHash.isEmpty() ? QVariant() : QVariant(QString::fromLatin1(passwordHash)))
             .Set(u"TIP_USUA"_s, options_.userType)
             .Set(u"IND_ACTI"_s, u"S"_s)
             .Set(u"ACT_USUA"_s, User())
@@ -265,7 +317,7 @@ private:
 
     void WriteParameters(const Scenario& sc, const QString& stamp)
     {
-        Inserter ins(db_, u"NM_PREPA"_s,
+        Inserter& ins = Table(u"NM_PREPA"_s,
                      Columns(u"ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, ANO_PRES, FIL_TROS, POR_AMIN, COD_SUEL, "
                              u"COD_FIJ1, COD_FIJ2, COD_FIJ3, COD_INTE, SEC_PRES, MAN_MACP, TAS_CONV"));
         Key(ins, sc, stamp);
@@ -289,7 +341,7 @@ private:
             const Pay pay = PayOf(emp, sc);
             groups[{PayrollType(emp), PayGroup(emp), emp.position}] |= pay.minimumWage;
         }
-        Inserter ins(db_, u"NM_PREAU"_s,
+        Inserter& ins = Table(u"NM_PREAU"_s,
                      Columns(u"ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, ANO_PRES, COD_TNOM, COD_GPRO, COD_CARG, "
                              u"MES_AUME, POR_AUME, OTR_AUME, MES_OAUM, POR_OAUM, SEC_PRES"));
         for (const auto& [key, minimumWage] : groups) {
@@ -310,7 +362,7 @@ private:
 
     void WriteInitialData(const Scenario& sc, const std::vector<Employee>& staff, const QString& stamp)
     {
-        Inserter ins(db_, u"NM_PREIN"_s,
+        Inserter& ins = Table(u"NM_PREIN"_s,
                      Columns(u"ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, ANO_PRES, FEC_CORT, TIP_EMPL, COD_EMPL, NRO_CONT, "
                              u"SUE_BASI, CON_FIJ1, CON_FIJ2, CON_FIJ3, COD_TNOM, COD_GPRO, COD_CARG, COD_CCOS, COD_ARBO, "
                              u"IDE_ARBO, COD_NIV1, COD_NIV2, COD_NIV3, COD_NIV4, COD_NIV5, COD_NIV6, COD_NIV7, RMT_NIVE, "
@@ -397,7 +449,7 @@ private:
     void WriteEmployeeBudget(const Scenario& sc, const std::vector<Employee>& staff, const QString& stamp,
                              DemoRandom& random, ScenarioSums& sums)
     {
-        Inserter ins(db_, u"NM_PREEM"_s,
+        Inserter& ins = Table(u"NM_PREEM"_s,
                      Columns(u"ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, ANO_PRES, MES_PRES, COD_EMPL, NRO_CONT, "
                              u"COD_CONC, CAN_CONC, VAL_CONC, SEC_PRES"));
         for (const Employee& emp : staff) {
@@ -452,7 +504,7 @@ private:
 
     void WritePositionBudget(const Scenario& sc, const QString& stamp, const ScenarioSums& sums)
     {
-        Inserter head(db_, u"NM_PRECR"_s,
+        Inserter& head = Table(u"NM_PRECR"_s,
                       Columns(u"ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, ANO_PRES, COD_CONC, VAL_PREA, SEC_PRES, PRE_MESE, TIP_CLAS"));
         for (const auto& [conc, value] : sums.byConcept) {
             const Concept& c = ConceptOf(conc);
@@ -463,13 +515,13 @@ private:
                 .Set(u"TIP_CLAS"_s, QString::fromUtf16(c.tipClas))
                 .Insert();
         }
-        Inserter positions(db_, u"NM_PREDC"_s,
+        Inserter& positions = Table(u"NM_PREDC"_s,
                            Columns(u"ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, ANO_PRES, COD_CONC, COD_CARG, SEC_PRES"));
         for (const auto& [conc, position] : sums.conceptPositions) {
             Key(positions, sc, stamp);
             positions.Set(u"COD_CONC"_s, conc).Set(u"COD_CARG"_s, position).Insert();
         }
-        Inserter months(db_, u"NM_PREME"_s,
+        Inserter& months = Table(u"NM_PREME"_s,
                         Columns(u"ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, ANO_PRES, COD_CONC, SEC_PRES, MES_PRES, "
                                 u"COD_CARG, VAL_CLAS, VAL_PRES"));
         for (const auto& [key, value] : sums.byConceptMonthPosition) {
@@ -486,7 +538,7 @@ private:
 
     void WriteCostCentreBudget(const Scenario& sc, const QString& stamp, const ScenarioSums& sums)
     {
-        Inserter centres(db_, u"NM_PRCCO"_s,
+        Inserter& centres = Table(u"NM_PRCCO"_s,
                          Columns(u"ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, ANO_PRES, SEC_PRES, COD_CCOS, COD_CONC, CAN_CONC, VAL_CONC"));
         for (const auto& [key, sum] : sums.byCentreConcept) {
             const auto& [centre, conc] = key;
@@ -497,7 +549,7 @@ private:
                 .Set(u"VAL_CONC"_s, sum.value)
                 .Insert();
         }
-        Inserter positions(db_, u"NM_PRECC"_s,
+        Inserter& positions = Table(u"NM_PRECC"_s,
                            Columns(u"ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, ANO_PRES, SEC_PRES, COD_CCOS, COD_CONC, "
                                    u"CAN_CONC, VAL_CONC, COD_CARG"));
         for (const auto& [key, sum] : sums.byCentreConceptPosition) {
@@ -514,6 +566,7 @@ private:
 
     QSqlDatabase& db_;
     const DemoOptions& options_;
+    std::vector<std::pair<QString, std::unique_ptr<Inserter>>> inserters_;
 };
 
 QList<DemoTableCount> CountRows(QSqlDatabase& db)
@@ -526,6 +579,28 @@ QList<DemoTableCount> CountRows(QSqlDatabase& db)
         counts.append({table, query.value(0).toLongLong()});
     }
     return counts;
+}
+
+// What is wrong with the options besides the database's place, empty when nothing.
+QString WrongOption(const DemoOptions& options)
+{
+    if (options.passwordFile.trimmed().isEmpty())
+        return u"No se indicó el archivo de contraseña del usuario de demostración."_s;
+    if (options.employeesPerScenario < 1 || options.employeesPerScenario > DemoOptions::MaxEmployees)
+        return u"El número de empleados por escenario debe estar entre 1 y %1."_s.arg(DemoOptions::MaxEmployees);
+    if (options.userCode.trimmed().isEmpty() || options.userCode.size() > 8)
+        return u"El código del usuario de demostración debe tener entre 1 y 8 caracteres."_s;
+    if (options.userType.size() != 1)
+        return u"El tipo del usuario de demostración debe ser una sola letra."_s;
+    return QString();
+}
+
+void FillCatalog(DemoResult& result)
+{
+    for (const Company& c : kCompanies)
+        result.companies.append({c.code, QString::fromUtf16(c.name), c.nit});
+    for (const Scenario& sc : kScenarios)
+        result.scenarios.append({sc.company, sc.year, sc.sequence, sc.partial});
 }
 
 void RemoveDatabaseFiles(const QString& path)
@@ -553,14 +628,8 @@ DemoResult GenerateDemo(const QString& path, const DemoOptions& options)
 
     if (path.trimmed().isEmpty())
         return fail(u"No se indicó la ruta de la base de datos de demostración."_s);
-    if (options.passwordFile.trimmed().isEmpty())
-        return fail(u"No se indicó el archivo de contraseña del usuario de demostración."_s);
-    if (options.employeesPerScenario < 1 || options.employeesPerScenario > DemoOptions::MaxEmployees)
-        return fail(u"El número de empleados por escenario debe estar entre 1 y %1."_s.arg(DemoOptions::MaxEmployees));
-    if (options.userCode.trimmed().isEmpty() || options.userCode.size() > 8)
-        return fail(u"El código del usuario de demostración debe tener entre 1 y 8 caracteres."_s);
-    if (options.userType.size() != 1)
-        return fail(u"El tipo del usuario de demostración debe ser una sola letra."_s);
+    if (const QString wrong = WrongOption(options); !wrong.isEmpty())
+        return fail(wrong);
 
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink())
@@ -642,10 +711,96 @@ DemoResult GenerateDemo(const QString& path, const DemoOptions& options)
         return fail(u"No se pudo crear la base de datos de demostración \"%1\": %2"_s.arg(path, error));
     }
 
-    for (const Company& c : kCompanies)
-        result.companies.append({c.code, QString::fromUtf16(c.name), c.nit});
-    for (const Scenario& sc : kScenarios)
-        result.scenarios.append({sc.company, sc.year, sc.sequence, sc.partial});
+    FillCatalog(result);
+    result.ok = true;
+    return result;
+}
+
+DemoResult GenerateDemoOnServer(const QStringList& connectionParams, const DemoOptions& options)
+{
+    DemoResult result;
+    result.databasePath = db::ServerLocation(connectionParams);
+    result.userCode = options.userCode;
+    result.userType = options.userType;
+    result.passwordFile = options.passwordFile;
+    auto fail = [&result](const QString& message) {
+        result.ok = false;
+        result.error = message;
+        return result;
+    };
+    if (const QString wrong = WrongOption(options); !wrong.isEmpty())
+        return fail(wrong);
+    QStringList parsed;
+    if (!db::ParseServerLocation(result.databasePath, parsed) || !db::IsPgLocation(result.databasePath))
+        return fail(u"La base de datos de demostración en un servidor debe ser de PostgreSQL (DriverID=PG)."_s);
+    if (QString down; !db::PingServer(connectionParams, &down))
+        return fail(down);
+
+    static QAtomicInt connectionCounter;
+    const QString connection = u"nv_schema_demo_pg_%1"_s.arg(connectionCounter.fetchAndAddRelaxed(1));
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, connection);
+        auto param = [&](const char16_t* name) {
+            for (const QString& line : connectionParams)
+                if (line.section(u'=', 0, 0).trimmed().compare(QStringView(name), Qt::CaseInsensitive) == 0)
+                    return line.section(u'=', 1).trimmed();
+            return QString();
+        };
+        db.setHostName(param(u"SERVER"));
+        if (!param(u"PORT").isEmpty())
+            db.setPort(param(u"PORT").toInt());
+        db.setDatabaseName(param(u"DATABASE"));
+        db.setUserName(param(u"USER_NAME"));
+        // The administrator's password comes from libpq's own password file, or peer or trust.
+        db.setConnectOptions(u"connect_timeout=5"_s);
+        try {
+            if (!db.open())
+                throw DemoFailure{u"no se puede conectar (%1)"_s.arg(db.lastError().databaseText().trimmed())};
+            {
+                QSqlQuery existing(db);
+                QStringList names;
+                for (const QString& table : SchemaTables())
+                    names.append(u"'"_s + table.toLower() + u"'"_s);
+                if (!existing.exec(u"SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = current_schema() "
+                                   u"AND table_name IN (%1)"_s.arg(names.join(u", "_s)))
+                    || !existing.next())
+                    throw DemoFailure{existing.lastError().text()};
+                if (existing.value(0).toInt() > 0)
+                    throw DemoFailure{u"ya tiene las tablas de la suite; no se sobrescribe"_s};
+            }
+            PasswordFileResult password = ReadOrCreatePasswordFile(options.passwordFile);
+            if (!password.ok)
+                throw DemoFailure{password.error};
+            result.passwordCreated = password.created;
+            // Tables, roles, data and the demo user's login role: all or nothing.
+            if (!db.transaction()) {
+                WipeSecret(password.password);
+                throw DemoFailure{db.lastError().text()};
+            }
+            try {
+                QString step;
+                if (!CreateSchema(db, &step, false) || !CreateLoginRole(db, options.userCode, password.password, &step))
+                    throw DemoFailure{step};
+                WipeSecret(password.password);
+                DemoWriter(db, options).WriteAll(QByteArray());
+            } catch (...) {
+                WipeSecret(password.password);
+                db.rollback();
+                throw;
+            }
+            if (!db.commit())
+                throw DemoFailure{db.lastError().text()};
+            result.tableCounts = CountRows(db);
+        } catch (const DemoFailure& failure) {
+            error = failure.message;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!error.isEmpty())
+        return fail(u"No se pudo crear la base de datos de demostración \"%1\": %2"_s.arg(result.databasePath, error));
+    FillCatalog(result);
     result.ok = true;
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -63,5 +64,16 @@ struct DemoResult {
 // On any failure the new database file is removed again and ok is false with a Spanish
 // message; a password file created before the failure stays for the next attempt.
 DemoResult GenerateDemo(const QString& path, const DemoOptions& options);
+
+// The same demo on an empty PostgreSQL database, named by the NAME=value lines of a
+// connection (DriverID=PG, SERVER, PORT, DATABASE, USER_NAME; see db::ReadAlias). The
+// connection's role (the administrator: its password from libpq's password file, or peer or
+// trust) becomes the owner of the tables and must be allowed to create roles. A database that
+// already holds any table of the suite is refused and left untouched. The demo user logs in
+// as its own login role (its code in lower case, a member of norvia_usuarios and
+// norvia_lectura) with the password of options.passwordFile; GN_USUAR keeps no hash. Tables,
+// roles and rows are made in one transaction: a failure leaves nothing behind (a password
+// file created before it stays). databasePath is the database's server location.
+DemoResult GenerateDemoOnServer(const QStringList& connectionParams, const DemoOptions& options);
 
 }  // namespace schema

@@ -1,11 +1,13 @@
 // norvia-demo: creates a new demo database of the suite.
 //
-//   norvia-demo --database PATH --password-file PATH [--employees N]
+//   norvia-demo (--database PATH | --alias NAME) --password-file PATH [--employees N]
 //
 // Exit status: 0 done, 1 the database could not be made (it exists, or cannot be
 // written), 2 wrong arguments.
 
 #include "schema/DemoData.h"
+
+#include "platform/db/DatabaseLocation.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -19,8 +21,12 @@ namespace {
 
 QString Usage()
 {
-    return u"Uso: norvia-demo --database RUTA --password-file RUTA [--employees N]\n"
+    return u"Uso: norvia-demo (--database RUTA | --alias NOMBRE) --password-file RUTA [--employees N]\n"
            u"  --database RUTA       base de datos SQLite nueva; nunca se sobrescribe una existente\n"
+           u"  --alias NOMBRE        la base de datos de un alias del archivo de alias (NORVIA_ALIAS_FILE o\n"
+           u"                        ~/.config/norvia/alias.ini): un archivo SQLite nuevo, o una base\n"
+           u"                        PostgreSQL vacía (DriverID=PG) en la que USER_NAME crea las tablas y\n"
+           u"                        los roles; su contraseña, en el archivo de contraseñas de libpq\n"
            u"  --password-file RUTA  contraseña del usuario de demostración: se lee de la primera línea\n"
            u"                        o, si el archivo no existe, se genera y se guarda allí (permisos 0600)\n"
            u"  --employees N         empleados por escenario de presupuesto (por omisión 40)\n"_s;
@@ -42,6 +48,7 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
 
     QString database;
+    QString alias;
     QString passwordFile;
     schema::DemoOptions options;
     const QStringList args = app.arguments().mid(1);
@@ -54,8 +61,8 @@ int main(int argc, char** argv)
         QString name = arg;
         QString value;
         const qsizetype eq = arg.indexOf(u'=');
-        const bool known = arg.startsWith(u"--database"_s) || arg.startsWith(u"--password-file"_s)
-                           || arg.startsWith(u"--employees"_s);
+        const bool known = arg.startsWith(u"--database"_s) || arg.startsWith(u"--alias"_s)
+                           || arg.startsWith(u"--password-file"_s) || arg.startsWith(u"--employees"_s);
         if (eq > 0) {
             name = arg.left(eq);
             value = arg.mid(eq + 1);
@@ -66,6 +73,8 @@ int main(int argc, char** argv)
         }
         if (name == u"--database"_s) {
             database = value;
+        } else if (name == u"--alias"_s) {
+            alias = value;
         } else if (name == u"--password-file"_s) {
             passwordFile = value;
         } else if (name == u"--employees"_s) {
@@ -79,13 +88,29 @@ int main(int argc, char** argv)
             return Refuse(err, u"opción desconocida: %1."_s.arg(arg));
         }
     }
-    if (database.isEmpty())
-        return Refuse(err, u"falta --database."_s);
+    if (database.isEmpty() && alias.isEmpty())
+        return Refuse(err, u"falta --database RUTA (o --alias NOMBRE)."_s);
+    if (!database.isEmpty() && !alias.isEmpty())
+        return Refuse(err, u"indique --database o --alias, no los dos."_s);
     if (passwordFile.isEmpty())
         return Refuse(err, u"falta --password-file."_s);
     options.passwordFile = passwordFile;
 
-    const schema::DemoResult result = schema::GenerateDemo(database, options);
+    QStringList server;
+    if (!alias.isEmpty()) {
+        const db::TAliasLookup found = db::ReadAlias(alias);
+        if (!found.Ok) {
+            err << u"norvia-demo: "_s << found.Message << u'\n';
+            return 1;
+        }
+        for (const QString& line : found.Params)
+            if (line.startsWith(u"DATABASE="_s))
+                database = line.mid(9);
+        if (found.Params.contains(u"DriverID=PG"_s))
+            server = found.Params;   // ReadAlias spells the driver so
+    }
+    const schema::DemoResult result =
+        server.isEmpty() ? schema::GenerateDemo(database, options) : schema::GenerateDemoOnServer(server, options);
     if (!result.ok) {
         err << u"norvia-demo: "_s << result.error << u'\n';
         return 1;

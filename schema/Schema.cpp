@@ -9,11 +9,17 @@ using namespace Qt::StringLiterals;
 namespace schema {
 namespace detail {
 extern const char kSqliteSchemaText[];
+extern const char kPostgresSchemaText[];
 }
 
 QString SqliteSchemaSql()
 {
     return QString::fromUtf8(detail::kSqliteSchemaText);
+}
+
+QString PostgresSchemaSql()
+{
+    return QString::fromUtf8(detail::kPostgresSchemaText);
 }
 
 QStringList SplitSqlStatements(const QString& script)
@@ -33,6 +39,20 @@ QStringList SplitSqlStatements(const QString& script)
         if (c == u'\'' || c == u'"') {
             quote = c;
             current.append(c);
+        } else if (c == u'$' && (i == 0 || !(script.at(i - 1).isLetterOrNumber() || script.at(i - 1) == u'_'))) {
+            // A dollar-quoted body ($$ ... $$ or $tag$ ... $tag$) is copied whole.
+            qsizetype j = i + 1;
+            while (j < n && (script.at(j).isLetter() || script.at(j) == u'_'))
+                ++j;
+            if (j < n && script.at(j) == u'$') {
+                const QString tag = script.mid(i, j - i + 1);
+                const qsizetype close = script.indexOf(tag, j + 1);
+                const qsizetype end = close < 0 ? n : close + tag.size();
+                current.append(QStringView(script).mid(i, end - i));
+                i = end - 1;
+            } else {
+                current.append(c);
+            }
         } else if (c == u'-' && i + 1 < n && script.at(i + 1) == u'-') {
             while (i < n && script.at(i) != u'\n')
                 ++i;
@@ -50,7 +70,7 @@ QStringList SplitSqlStatements(const QString& script)
     return statements;
 }
 
-bool CreateSchema(QSqlDatabase& db, QString* error)
+bool CreateSchema(QSqlDatabase& db, QString* error, bool ownTransaction)
 {
     auto fail = [error](const QString& message) {
         if (error)
@@ -59,23 +79,27 @@ bool CreateSchema(QSqlDatabase& db, QString* error)
     };
     if (!db.isOpen())
         return fail(u"No se puede crear el esquema: la conexión a la base de datos no está abierta."_s);
-    if (db.driverName() != u"QSQLITE"_s)
+    const bool postgres = db.driverName() == u"QPSQL"_s;
+    if (db.driverName() != u"QSQLITE"_s && !postgres)
         return fail(u"No se puede crear el esquema: el tipo de base de datos \"%1\" no está soportado."_s
                         .arg(db.driverName()));
 
-    if (!db.transaction())
+    if (ownTransaction && !db.transaction())
         return fail(u"No se puede crear el esquema: no se pudo iniciar la transacción (%1)."_s
                         .arg(db.lastError().text()));
     QSqlQuery query(db);
-    for (const QString& statement : SplitSqlStatements(SqliteSchemaSql())) {
+    for (const QString& statement : SplitSqlStatements(postgres ? PostgresSchemaSql() : SqliteSchemaSql())) {
         if (!query.exec(statement)) {
             const QString reason = query.lastError().text();
             query.finish();
-            db.rollback();
+            if (ownTransaction)
+                db.rollback();
             return fail(u"No se puede crear el esquema: %1\nSentencia: %2"_s
                             .arg(reason, statement.section(u'\n', 0, 0)));
         }
     }
+    if (!ownTransaction)
+        return true;
     if (!db.commit()) {
         const QString reason = db.lastError().text();
         db.rollback();

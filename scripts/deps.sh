@@ -4,7 +4,8 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config
       qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
-      libsqlite3-dev libgtest-dev libsodium-dev
+      libsqlite3-dev libgtest-dev libsodium-dev libpq-dev
+      postgresql-15
       fonts-dejavu-core fonts-liberation2
       xvfb xauth
       dpkg-dev file

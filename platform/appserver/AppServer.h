@@ -63,6 +63,14 @@ public:
 // same message for both, opens no session and is recorded in GN_INTEN; repeated failures lock
 // the user code for a while (see OpenSession). The server's limits on its clients come from
 // the environment (TServerLimits).
+//
+// `server` may also be a PostgreSQL location "postgresql://SERVER:PORT/DATABASE" (see
+// db::ParseServerLocation; a user in it is ignored). Both of the server's connections then
+// log in as the user's own role (db::PgLoginRole), whose password PostgreSQL checks; an empty
+// password leaves it to libpq's password file. The server's refusal of the role or password is
+// the same single message; a server that does not answer, a missing database and a database
+// without the suite's tables are each told in Spanish. The password is dropped from the
+// connections' settings once both are open.
 APPSERVER_API std::unique_ptr<AppServer> OpenServer(const QString &server, const QString &alias,
                                                     const QString &user, const QString &password,
                                                     int company = 0);

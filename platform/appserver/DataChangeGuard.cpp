@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QStringView>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace appserver {
@@ -167,6 +168,32 @@ QString TDataChangeGuard::KindRefusedMessage()
                           "sentencia fue rechazada.").arg(kWho);
 }
 
+// On PostgreSQL the server holds the text to one statement (a prepared statement takes no
+// more), the role's privileges to the suite's tables, and the statement to the time limit.
+int TDataChangeGuard::executeOnServer(const QString &sql, const std::vector<rtl::Variant> &values)
+{
+    m_connection.StartTransaction();
+    try {
+        m_connection.ExecSQL(QStringLiteral("SET LOCAL statement_timeout = %1")
+                                 .arg(qint64(std::ceil(m_limits.QuerySeconds * 1000))));
+        const int changed = m_connection.ExecSQL(sql, values);
+        m_connection.Commit();
+        return changed;
+    } catch (const rtl::EDatabaseError &e) {
+        if (m_connection.Connected())
+            m_connection.Rollback();
+        if (e.SqlState() == QStringLiteral("57014"))
+            throw rtl::EDatabaseError(QStringLiteral("%1 se detuvo al pasar %2 s, el tiempo máximo del servidor de "
+                                                     "aplicaciones; la sentencia no cambió nada.")
+                                          .arg(kWho, QString::number(m_limits.QuerySeconds, 'g', 6)));
+        throw;
+    } catch (...) {
+        if (m_connection.Connected())
+            m_connection.Rollback();
+        throw;
+    }
+}
+
 int TDataChangeGuard::Execute(const QString &sql, const std::vector<rtl::Variant> &values)
 {
     const QString kind = firstWord(sql);
@@ -174,6 +201,8 @@ int TDataChangeGuard::Execute(const QString &sql, const std::vector<rtl::Variant
         throw rtl::EDatabaseError(KindRefusedMessage());
     m_connection.CheckActive();
     sqlite3 *native = Native(m_connection);
+    if (!native && m_connection.IsPostgreSQL())
+        return executeOnServer(sql, values);
     if (!native)
         return m_connection.ExecSQL(sql, values);
 

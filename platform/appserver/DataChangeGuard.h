@@ -19,8 +19,10 @@ namespace appserver {
 // tables of the main database that are neither SQLite's nor the server's own (users,
 // sessions, failed logins), call only the known functions (sqliterules::KnownFunction), and do
 // nothing else: no DDL, ATTACH or DETACH, PRAGMA, VACUUM, transaction or savepoint. It stops
-// past the time limit, and no text or blob it builds may pass the size limit. On other
-// drivers a prepared statement holds one statement by itself, and the privileges of the
+// past the time limit, and no text or blob it builds may pass the size limit. On PostgreSQL a
+// prepared statement holds one statement by itself, the user's role may change only the suite
+// tables the module's work changes (norvia_usuarios), and the statement runs in a transaction
+// of its own with the time limit as its timeout. On other drivers the privileges of the
 // connection's role must keep it to the suite's tables.
 //
 // A refusal or a stop is a Spanish rtl::EDatabaseError and changes nothing; what the database
@@ -37,6 +39,8 @@ public:
     static QString KindRefusedMessage();
 
 private:
+    int executeOnServer(const QString &sql, const std::vector<rtl::Variant> &values);
+
     db::TADConnection &m_connection;
     TServerLimits m_limits;
 };

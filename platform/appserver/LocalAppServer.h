@@ -18,7 +18,9 @@ class TServerMethods;
 // database: one that writes (login, session rows, applied rows, and EjecutarSQL held to one
 // data-changing statement by TDataChangeGuard) and one kept to reading by TReadOnlyGuard, on
 // which every provider query and the lookups of the methods run. The limits come from the
-// environment (TServerLimits). Made by OpenServer (see AppServer.h for what opening checks).
+// environment (TServerLimits). On PostgreSQL both log in as the user's own database role,
+// whose password the server checks; the reader runs each client text in a read-only
+// transaction as the reading role. Made by OpenServer (see AppServer.h for what opening checks).
 class TLocalAppServer final : public AppServer
 {
 public:
@@ -34,6 +36,10 @@ public:
     const SessionInfo &Session() const override { return m_session; }
 
 private:
+    // PostgreSQL: both connections log in as the user's own role.
+    void OpenOnServer(const QString &location, const QString &user, const QString &password, int company);
+    void makeServices();
+
     std::unique_ptr<db::TADConnection> m_writer;
     std::unique_ptr<db::TADConnection> m_reader;
     std::unique_ptr<TReadOnlyGuard> m_guard;   // after m_reader: goes before it

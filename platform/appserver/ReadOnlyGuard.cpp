@@ -108,6 +108,38 @@ TReadOnlyGuard::~TReadOnlyGuard()
     m_connection.AfterConnect = nullptr;
 }
 
+void TReadOnlyGuard::RunClientText(const QString &who, const std::function<void()> &run)
+{
+    m_connection.CheckActive();
+    if (!m_connection.IsPostgreSQL()) {
+        run();
+        return;
+    }
+    m_connection.StartTransaction();
+    try {
+        m_connection.ExecSQL(QStringLiteral("SET TRANSACTION READ ONLY"));
+        // The schema's reading role: SELECT on the suite's tables and nothing else.
+        m_connection.ExecSQL(QStringLiteral("SET LOCAL ROLE norvia_lectura"));
+        m_connection.ExecSQL(QStringLiteral("SET LOCAL statement_timeout = %1")
+                                 .arg(qint64(std::ceil(m_limits.QuerySeconds * 1000))));
+        run();
+    } catch (const rtl::EDatabaseError &e) {
+        if (m_connection.Connected())
+            m_connection.Rollback();
+        // What the server refuses in a read-only transaction, and a text stopped by its timeout.
+        if (e.SqlState() == QStringLiteral("25006"))
+            throw rtl::EDatabaseError(RefusedMessage(who), e.SqlState());
+        if (e.SqlState() == QStringLiteral("57014"))
+            throw rtl::EDatabaseError(TimeLimitMessage(m_limits.QuerySeconds), e.SqlState());
+        throw;
+    } catch (...) {
+        if (m_connection.Connected())
+            m_connection.Rollback();
+        throw;
+    }
+    m_connection.Rollback();
+}
+
 QString TReadOnlyGuard::RefusedMessage(const QString &who)
 {
     return QStringLiteral("%1 solo ejecuta consultas de lectura: la sentencia fue rechazada porque "

@@ -17,8 +17,12 @@ namespace appserver {
 // connection: INSERT, UPDATE, DELETE, DDL, ATTACH, transactions, PRAGMA settings. Only SELECT
 // (WITH ... SELECT included), the known functions (sqliterules::KnownFunction) and the PRAGMAs
 // that describe the schema (table_info, index_list...) pass. The password hash column of the
-// users table reads as NULL and the failed-login table cannot be read at all. On PostgreSQL the
-// session is set read only.
+// users table reads as NULL and the failed-login table cannot be read at all. On PostgreSQL
+// the session's transactions are read only by default, and RunClientText puts each client
+// text in a read-only transaction of its own, as the reading role norvia_lectura (the schema
+// grants it SELECT only, and nothing on the server's own tables), with the time limit as its
+// statement timeout; the transaction is rolled back afterwards, so no setting the text made
+// stays.
 //
 // CheckStatement tells a refused statement apart from other errors, in Spanish, before it
 // runs: a statement that changes data, calls an unknown function or reads the failed logins,
@@ -45,6 +49,11 @@ public:
     // (data::ReadPacket); the time spent in it does not count against the time limit.
     data::TDataPacket Query(const QString &sql, const data::TParams &params,
                             const std::function<void()> &between = {});
+
+    // Runs `run`, which runs a client's text on the connection (through Query), under the
+    // rules above. A statement the server refuses as a write raises RefusedMessage(who); one
+    // stopped by its timeout, TimeLimitMessage.
+    void RunClientText(const QString &who, const std::function<void()> &run);
 
     static QString RefusedMessage(const QString &who);
     static QString TimeLimitMessage(double seconds);

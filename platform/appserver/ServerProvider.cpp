@@ -36,7 +36,9 @@ data::TDataPacket TServerProvider::getRecords(const QString &commandText, const 
 {
     if (m_def.RunsClientText && !commandText.trimmed().isEmpty()) {
         m_guard.CheckStatement(db::ParseSql(commandText).Positional, Who());
-        return m_guard.Query(commandText, params, between);
+        data::TDataPacket packet;
+        m_guard.RunClientText(Who(), [&] { packet = m_guard.Query(commandText, params, between); });
+        return packet;
     }
     if (!m_def.OwnQuery)
         throw rtl::EDatabaseError(QStringLiteral("%1 no recibió el texto de la consulta.").arg(Who()));

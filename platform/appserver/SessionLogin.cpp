@@ -107,6 +107,28 @@ int16_t sessionCompany(db::TADConnection &connection, int company)
     return int16_t(st.AsInt64(0));
 }
 
+// On PostgreSQL the server checked the password when the connection's role logged in; the
+// users and sessions tables are reached through the schema's session functions only.
+SessionInfo openServerSession(db::TADConnection &connection, int company)
+{
+    SessionInfo info;
+    info.Company = sessionCompany(connection, company);
+    db::TADStatement st(connection);
+    st.Prepare(QStringLiteral("SELECT o_sesion, o_usuario, o_tipo, o_activo"
+                              "  FROM norvia_abrir_sesion(:PSM_COD_EMPR, :PDT_HOR_APER)"));
+    st.Bind(QStringLiteral("PSM_COD_EMPR"), rtl::Variant(info.Company));
+    st.Bind(QStringLiteral("PDT_HOR_APER"), rtl::Variant::FromDate(rtl::Now()));
+    st.Open();
+    if (!st.Next())
+        throw rtl::Exception(LoginRefusedMessage());
+    info.UserCode = st.AsText(1).trimmed();
+    info.UserType = st.AsText(2).trimmed();
+    if (st.IsNull(0))
+        throw rtl::Exception(QStringLiteral("El usuario %1 no está activo.").arg(info.UserCode));
+    info.SessionId = int32_t(st.AsInt64(0));
+    return info;
+}
+
 } // namespace
 
 const char *DummyPasswordHash()
@@ -136,6 +158,8 @@ double LoginLockSeconds(int failures, double baseSeconds)
 SessionInfo OpenSession(db::TADConnection &connection, const QString &user, const QString &password, int company,
                         const TServerLimits &limits)
 {
+    if (connection.IsPostgreSQL())
+        return openServerSession(connection, company);
     if (sodium_init() < 0)
         throw rtl::Exception(QStringLiteral("No se pudo iniciar la biblioteca de cifrado para validar el usuario."));
 
@@ -189,6 +213,11 @@ SessionInfo OpenSession(db::TADConnection &connection, const QString &user, cons
 
 void CloseSession(db::TADConnection &connection, int32_t sessionId)
 {
+    if (connection.IsPostgreSQL()) {
+        connection.ExecSQL(QStringLiteral("SELECT norvia_cerrar_sesion(:PIN_RMT_SESI, :PDT_HOR_CIER)"),
+                           {rtl::Variant(sessionId), rtl::Variant::FromDate(rtl::Now())});
+        return;
+    }
     connection.ExecSQL(QStringLiteral("UPDATE GN_SESIO SET HOR_CIER = :PDT_HOR_CIER WHERE RMT_SESI = :PIN_RMT_SESI"),
                        {rtl::Variant::FromDate(rtl::Now()), rtl::Variant(sessionId)});
 }

@@ -25,6 +25,12 @@ namespace appserver {
 // and is not recorded. A good login ends the count. The password is never kept: its bytes are
 // wiped after the check. Other refusals: an inactive user (told only after the password
 // matched), a company that does not exist.
+//
+// On PostgreSQL the connection is already logged in as the user's own role (its password
+// checked by the server, which a client cannot reach before it logs in: failed logins are
+// neither recorded nor locked here, that is the server's own configuration); the session row
+// is made by the schema's function norvia_abrir_sesion for that role, and `password` is not
+// used. A role that is no user of the database gets the login's refusal.
 SessionInfo OpenSession(db::TADConnection &connection, const QString &user, const QString &password, int company,
                         const TServerLimits &limits = {});
 

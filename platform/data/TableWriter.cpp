@@ -125,7 +125,9 @@ void TTableWriter::Impl::insert(const QString &table, const TDataPacket &rows, i
     for (size_t i = 0; i < sent.size(); ++i)
         BindCell(st, int(i), rows, row, sent[i]);
     db::TADConnection &conn = *connection;
-    if (conn.InTransaction()) {
+    // On PostgreSQL a statement outside a transaction is a transaction of its own: the row is
+    // written whole or not at all, in one round trip.
+    if (conn.InTransaction() || conn.IsPostgreSQL()) {
         st.Execute();
         return;
     }

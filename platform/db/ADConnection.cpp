@@ -1,6 +1,7 @@
 #include "platform/db/ADConnection.h"
 
 #include "platform/db/ADStatement.h"
+#include "platform/db/PgNative.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QSqlDriver>
@@ -118,6 +119,14 @@ QSqlDatabase TADConnection::Database() const
 void TADConnection::raiseOpenError(const QString &detail) const
 {
     const QString what = Param(QStringLiteral("DATABASE"));
+    if (IsPostgreSQL()) {
+        const QString server = Param(QStringLiteral("SERVER"));
+        const QString port = Param(QStringLiteral("PORT"));
+        throw rtl::EDatabaseError(
+            QStringLiteral("No se pudo conectar con el servidor PostgreSQL «%1», puerto %2 (base de datos '%3'): %4")
+                .arg(server.isEmpty() ? QStringLiteral("localhost") : server,
+                     port.isEmpty() ? QString::number(kDefaultPgPort) : port, what, detail));
+    }
     throw rtl::EDatabaseError(QStringLiteral("No se pudo abrir la base de datos '%1' (%2): %3")
                                   .arg(what, DriverName(), detail));
 }
@@ -153,7 +162,10 @@ void TADConnection::Open()
             if (!port.isEmpty())
                 db.setPort(port.toInt());
             db.setUserName(Param(QStringLiteral("USER_NAME")));
+            // Without PASSWORD libpq takes it from its own password file (PGPASSFILE, ~/.pgpass).
             db.setPassword(Param(QStringLiteral("PASSWORD")));
+            // An unreachable server fails the opening instead of hanging it.
+            db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds));
         }
         if (!db.open()) {
             const QString detail = errorText(db.lastError());
@@ -161,6 +173,9 @@ void TADConnection::Open()
             QSqlDatabase::removeDatabase(m_connectionName);
             raiseOpenError(detail);
         }
+        // The Qt connection keeps no copy of the password once it is open (every opening
+        // takes it from the definition again).
+        db.setPassword(QString());
     }
     m_inTransaction = false;
     try {
@@ -214,11 +229,18 @@ void *TADConnection::nativeSqlite() const
 
 bool TADConnection::InTransaction() const
 {
+    // The engine's own state: a transaction begun by a statement counts too.
     if (m_native)
         return sqlite3_get_autocommit(m_native) == 0;
     if (IsSQLite()) {
         auto *native = static_cast<sqlite3 *>(nativeSqlite());
         return native && sqlite3_get_autocommit(native) == 0;
+    }
+    if (IsPostgreSQL()) {
+        if (PGconn *native = pg::Handle(Database())) {
+            const PGTransactionStatusType status = PQtransactionStatus(native);
+            return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+        }
     }
     return m_inTransaction;
 }
@@ -329,7 +351,8 @@ void TADConnection::Commit()
     QSqlDatabase db = Database();
     if (!db.commit()) {
         const QString msg = errorText(db.lastError());
-        db.rollback();
+        if (InTransaction())
+            db.rollback();
         m_inTransaction = false;
         throw rtl::EDatabaseError(msg);
     }

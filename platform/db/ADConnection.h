@@ -28,6 +28,11 @@ namespace db {
 // (AutoConnect, on by default). After each opening the AfterConnect event runs; an error it
 // raises fails the opening and leaves the connection closed.
 //
+// PostgreSQL connections (SERVER: host name, address or socket folder; PORT, default 5432) give
+// up after 5 s when the server does not answer, with a Spanish message naming the server and
+// port. Without PASSWORD, libpq's own password file (PGPASSFILE or ~/.pgpass) or the server's
+// peer or trust rules apply.
+//
 // SQLite connections run with journal_mode=WAL and synchronous=NORMAL (each committed
 // transaction is durable against a crash of the process without a disk flush per row), a busy
 // timeout of 5 s, and the SQL function CHR(n) (the character of code n). Loading extensions and
@@ -43,6 +48,9 @@ class DB_API TADConnection : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int kDefaultPgPort = 5432;
+    static constexpr int kConnectTimeoutSeconds = 5;
+
     explicit TADConnection(QObject *owner = nullptr);
     ~TADConnection() override;
 
@@ -92,6 +100,7 @@ public:
     void StartTransaction();
     void Commit();
     void Rollback();
+    // The engine's own state on SQLite and PostgreSQL (also a transaction begun by a statement).
     bool InTransaction() const;
 
     // The Qt connection (valid while the object lives); for statements and benchmarks.

@@ -1,6 +1,7 @@
 #include "platform/db/ADStatement.h"
 
 #include "platform/db/ADConnection.h"
+#include "platform/db/PgNative.h"
 #include "platform/db/SqlDateTime.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -130,6 +131,9 @@ struct TADStatement::Impl
     sqlite3 *native = nullptr;
     sqlite3_stmt *stmt = nullptr;
     bool sqlite = false;   // native SQLite cursor
+    // PostgreSQL path
+    pg::TCursor pgCursor;
+    bool pgsql = false;
     bool isoDates = false; // date-times as ISO text
     bool prepared = false;
     std::vector<QVariant> values;
@@ -137,13 +141,14 @@ struct TADStatement::Impl
     mutable std::vector<QByteArray> utf8; // Qt path: texts of the current row as UTF-8
     QMetaObject::Connection closeLink;
 
-    void release()
+    void release(bool deallocate = true)
     {
         if (stmt)
             sqlite3_finalize(stmt);
         stmt = nullptr;
         native = nullptr;
         query = QSqlQuery();
+        pgCursor.Release(deallocate);
         prepared = false;
     }
     QString nativeError() const
@@ -183,7 +188,7 @@ struct TADStatement::Impl
 TADStatement::TADStatement(TADConnection &connection) : d(std::make_unique<Impl>()), m_connection(&connection)
 {
     d->closeLink = QObject::connect(&connection, &TADConnection::aboutToClose, [impl = d.get(), this]() {
-        impl->release();
+        impl->release(false);
         m_open = false;
     });
 }
@@ -195,6 +200,8 @@ TADStatement::~TADStatement()
         d->release();
     else if (d->stmt)
         d->stmt = nullptr; // the connection finalized it when it closed
+    else
+        d->pgCursor.Release(false);
 }
 
 TADConnection &TADStatement::Connection() const
@@ -214,9 +221,15 @@ void TADStatement::Prepare(const QString &sql)
     m_sql = sql;
     m_parsed = ParseSql(sql);
     d->values.assign(m_parsed.Names.size(), QVariant());
-    d->isoDates = conn.IsSQLite();
-    d->sqlite = d->isoDates && conn.Param(QStringLiteral("Cursor")).compare(u"Qt", Qt::CaseInsensitive) != 0;
-    if (d->sqlite) {
+    d->pgsql = conn.IsPostgreSQL();
+    d->isoDates = conn.IsSQLite() || d->pgsql;
+    d->sqlite = conn.IsSQLite() && conn.Param(QStringLiteral("Cursor")).compare(u"Qt", Qt::CaseInsensitive) != 0;
+    if (d->pgsql) {
+        PGconn *native = pg::Handle(conn.Database());
+        if (!native)
+            throw rtl::EDatabaseError(QStringLiteral("Sin acceso a la base de datos PostgreSQL"));
+        d->pgCursor.Prepare(native, m_parsed.Numbered, sql);
+    } else if (d->sqlite) {
         const QVariant h = conn.Database().driver()->handle();
         if (qstrcmp(h.typeName(), "sqlite3*") == 0)
             d->native = *static_cast<sqlite3 *const *>(h.constData());
@@ -403,6 +416,8 @@ void TADStatement::run()
             d->bindNative(int(pos) + 1, d->values[size_t(m_parsed.Occurrence[pos])]);
         return;
     }
+    if (d->pgsql)
+        return;
     for (size_t pos = 0; pos < m_parsed.Occurrence.size(); ++pos)
         d->query.bindValue(int(pos), d->values[size_t(m_parsed.Occurrence[pos])]);
     if (!d->query.exec()) {
@@ -416,6 +431,11 @@ int TADStatement::Execute()
 {
     CloseCursor();
     run();
+    if (d->pgsql) {
+        const int rows = d->pgCursor.Run(d->values);
+        d->pgCursor.CloseRows();
+        return rows;
+    }
     if (d->sqlite) {
         int rc;
         while ((rc = sqlite3_step(d->stmt)) == SQLITE_ROW) {
@@ -440,6 +460,12 @@ void TADStatement::Open()
     m_open = true;
     d->refined = false;
     m_columns.clear();
+    if (d->pgsql) {
+        d->pgCursor.Run(d->values);
+        d->pgCursor.Describe(m_columns);
+        d->utf8.assign(m_columns.size(), QByteArray());
+        return;
+    }
     if (d->sqlite) {
         const int n = sqlite3_column_count(d->stmt);
         m_columns.resize(size_t(n));
@@ -478,7 +504,9 @@ bool TADStatement::Next()
     if (!m_open)
         return false;
     bool row;
-    if (d->sqlite) {
+    if (d->pgsql) {
+        row = d->pgCursor.Next();
+    } else if (d->sqlite) {
         const int rc = sqlite3_step(d->stmt);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             const QString msg = d->nativeError();
@@ -528,7 +556,9 @@ bool TADStatement::Next()
 void TADStatement::CloseCursor()
 {
     if (m_open) {
-        if (d->sqlite) {
+        if (d->pgsql) {
+            d->pgCursor.CloseRows();
+        } else if (d->sqlite) {
             if (d->stmt)
                 sqlite3_reset(d->stmt);
         } else {
@@ -554,6 +584,16 @@ int TADStatement::ColumnIndex(const QString &name) const
 
 TADStatement::TCellType TADStatement::CellType(int column) const
 {
+    if (d->pgsql) {
+        if (d->pgCursor.IsNull(column))
+            return TCellType::Null;
+        switch (d->pgCursor.Kind(column)) {
+        case pg::TCellKind::Integer: case pg::TCellKind::Boolean: return TCellType::Integer;
+        case pg::TCellKind::Float: return TCellType::Float;
+        case pg::TCellKind::Bytes: return TCellType::Blob;
+        default: return TCellType::Text;
+        }
+    }
     if (d->sqlite) {
         switch (sqlite3_column_type(d->stmt, column)) {
         case SQLITE_INTEGER: return TCellType::Integer;
@@ -581,6 +621,14 @@ TADStatement::TCellType TADStatement::CellType(int column) const
 
 int64_t TADStatement::CellInt(int column) const
 {
+    if (d->pgsql) {
+        const QByteArrayView t = d->pgCursor.Text(column);
+        switch (d->pgCursor.Kind(column)) {
+        case pg::TCellKind::Boolean: return t == "t" ? 1 : 0;
+        case pg::TCellKind::Float: return int64_t(std::nearbyint(pg::ParseFloat(t)));
+        default: return pg::ParseInt(t);
+        }
+    }
     if (d->sqlite)
         return sqlite3_column_int64(d->stmt, column);
     return d->query.value(column).toLongLong();
@@ -588,6 +636,9 @@ int64_t TADStatement::CellInt(int column) const
 
 double TADStatement::CellFloat(int column) const
 {
+    if (d->pgsql)
+        return d->pgCursor.Kind(column) == pg::TCellKind::Float ? pg::ParseFloat(d->pgCursor.Text(column))
+                                                                : double(CellInt(column));
     if (d->sqlite)
         return sqlite3_column_double(d->stmt, column);
     return d->query.value(column).toDouble();
@@ -595,6 +646,8 @@ double TADStatement::CellFloat(int column) const
 
 QByteArrayView TADStatement::CellUtf8(int column) const
 {
+    if (d->pgsql)
+        return d->pgCursor.Text(column);
     if (d->sqlite) {
         const unsigned char *t = sqlite3_column_text(d->stmt, column);
         return QByteArrayView(reinterpret_cast<const char *>(t), sqlite3_column_bytes(d->stmt, column));
@@ -612,6 +665,13 @@ QByteArrayView TADStatement::CellUtf8(int column) const
 
 QByteArrayView TADStatement::CellBytes(int column) const
 {
+    if (d->pgsql) {
+        if (d->pgCursor.Kind(column) != pg::TCellKind::Bytes)
+            return d->pgCursor.Text(column);
+        QByteArray &buf = d->utf8[size_t(column)];
+        buf = pg::UnescapeBytes(d->pgCursor.Text(column));
+        return buf;
+    }
     if (d->sqlite) {
         const void *b = sqlite3_column_blob(d->stmt, column);
         return QByteArrayView(static_cast<const char *>(b), sqlite3_column_bytes(d->stmt, column));
@@ -669,7 +729,7 @@ void TADStatement::RowCells(TCell *cells) const
 
 QVariant TADStatement::QtValue(int column) const
 {
-    if (!d->sqlite)
+    if (!d->sqlite && !d->pgsql)
         return d->query.value(column);
     switch (CellType(column)) {
     case TCellType::Null: return QVariant();

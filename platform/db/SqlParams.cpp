@@ -13,6 +13,8 @@ TParsedSql ParseSql(const QString &sql)
 {
     TParsedSql out;
     out.Positional.reserve(sql.size());
+    QString &numbered = out.Numbered;
+    numbered.reserve(sql.size());
     const qsizetype n = sql.size();
     qsizetype i = 0;
     while (i < n) {
@@ -32,20 +34,24 @@ TParsedSql ParseSql(const QString &sql)
             }
             const qsizetype end = j < n ? j + 1 : n;
             out.Positional.append(QStringView(sql).mid(i, end - i));
+            numbered.append(QStringView(sql).mid(i, end - i));
             i = end;
         } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
             qsizetype j = i;
             while (j < n && sql[j] != u'\n')
                 ++j;
             out.Positional.append(QStringView(sql).mid(i, j - i));
+            numbered.append(QStringView(sql).mid(i, j - i));
             i = j;
         } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
             qsizetype j = sql.indexOf(QStringLiteral("*/"), i + 2);
             const qsizetype end = j < 0 ? n : j + 2;
             out.Positional.append(QStringView(sql).mid(i, end - i));
+            numbered.append(QStringView(sql).mid(i, end - i));
             i = end;
         } else if (c == u':' && i + 1 < n && sql[i + 1] == u':') {
             out.Positional.append(QStringLiteral("::"));
+            numbered.append(QStringLiteral("::"));
             i += 2;
         } else if (c == u':' && i + 1 < n && isNameStart(sql[i + 1])) {
             qsizetype j = i + 1;
@@ -65,9 +71,11 @@ TParsedSql ParseSql(const QString &sql)
             }
             out.Occurrence.push_back(index);
             out.Positional.append(u'?');
+            numbered.append(u'$' + QString::number(index + 1));
             i = j;
         } else {
             out.Positional.append(c);
+            numbered.append(c);
             ++i;
         }
     }

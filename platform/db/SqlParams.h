@@ -14,6 +14,7 @@ namespace db {
 struct DB_API TParsedSql
 {
     QString Positional;         // the text with every marker replaced by "?"
+    QString Numbered;           // every marker replaced by "$n", n its name's place in Names from 1 (PostgreSQL)
     QStringList Names;          // distinct names, in order of first appearance, as written
     std::vector<int> Occurrence; // for each "?" of Positional, its index in Names
 };

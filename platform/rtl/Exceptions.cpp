@@ -20,6 +20,11 @@ const char *Exception::what() const noexcept
     return m_utf8.constData();
 }
 
+EDatabaseError::EDatabaseError(QString message, QString sqlState)
+    : Exception(std::move(message)), m_sqlState(std::move(sqlState))
+{
+}
+
 EInOutError::EInOutError(QString message, int code) : Exception(std::move(message)), m_code(code) {}
 
 void Abort()

@@ -31,8 +31,16 @@ class RTL_API EVariantError : public Exception { using Exception::Exception; };
 class RTL_API EVariantTypeCastError : public EVariantError { using EVariantError::EVariantError; };
 class RTL_API EVariantOverflowError : public EVariantError { using EVariantError::EVariantError; };
 class RTL_API EVariantBadIndexError : public EVariantError { using EVariantError::EVariantError; };
-// Raised by the data access layers with the database's own message.
-class RTL_API EDatabaseError : public Exception { using Exception::Exception; };
+// Raised by the data access layers with the database's own message; SqlState() is the
+// server's five-character error code when it gave one (PostgreSQL), else empty.
+class RTL_API EDatabaseError : public Exception
+{
+public:
+    explicit EDatabaseError(QString message, QString sqlState = QString());
+    const QString &SqlState() const { return m_sqlState; }
+private:
+    QString m_sqlState;
+};
 // File input/output; Code() is the operating system's error number, when known.
 class RTL_API EInOutError : public Exception
 {

@@ -2,6 +2,8 @@
 
 #include "tests/scenario_copy/DemoSession.h"
 
+#include "TestEngine.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -94,7 +96,7 @@ TEST_F(Host, AnAliasNamesTheDatabase)
     const QString file = demo->dir.filePath(u"alias.ini"_s);
     QFile ini(file);
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Alias]\nDBNorvia=demo.db\n");
+    ini.write("[Alias]\nDBNorvia=" + demo->path.toUtf8() + "\n");
     ini.close();
     const QStringList env = {u"NORVIA_ALIAS_FILE="_s + file};
     const QStringList login = {u"--user"_s, demo->user, u"--password-file"_s, demo->passwordFile};
@@ -157,6 +159,75 @@ TEST_F(Host, RefusesWithAClearMessage)
         EXPECT_FALSE(r.err.contains(u"no-es-la-clave"_s));
         EXPECT_FALSE(r.err.contains(demo->password));
     }
+}
+
+// What the README shows: an alias of a PostgreSQL database, the demo made on it by
+// norvia-demo, the module opened on it by norvia-host; and a server that is not there.
+TEST(HostPgOnlyTest, AnAliasNamesAPostgresDatabaseForTheDemoToolAndTheHost)
+{
+    NV_ONLY_ON_PG();
+    const testdb::TCluster &cluster = testdb::Cluster();
+    testdb::TDatabase database;
+    ASSERT_TRUE(database.Ok()) << database.Error().toStdString();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"alias.ini"_s);
+    {
+        QFile ini(file);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(u"[DBNorvia]\nDriverID=PG\nSERVER=%1\nPORT=%2\nDATABASE=%3\nUSER_NAME=%4\n\n"
+                  u"[Apagado]\nDriverID=PG\nSERVER=127.0.0.1\nPORT=1\nDATABASE=norvia\nUSER_NAME=%4\n"_s
+                      .arg(cluster.Socket).arg(cluster.Port).arg(database.Name(), cluster.Admin)
+                      .toUtf8());
+    }
+    const QStringList env = {u"NORVIA_ALIAS_FILE="_s + file};
+    // Every demo database of the run shares the demo role, and so its password.
+    const QString password = cluster.DemoPasswordFile;
+
+    auto demoTool = [&](const QString &alias) {
+        // The tool sets the demo role's password, as the run's demo templates do (TestEngine).
+        testdb::AdminExec(u"SELECT pg_advisory_lock(4711, 0)"_s);
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(u"NORVIA_ALIAS_FILE"_s, file);
+        p.setProcessEnvironment(e);
+        p.start(BinDir() + u"/norvia-demo"_s,
+                {u"--alias"_s, alias, u"--password-file"_s, password, u"--employees"_s, u"2"_s});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        testdb::AdminExec(u"SELECT pg_advisory_unlock(4711, 0)"_s);
+        return HostRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                       QString::fromUtf8(p.readAllStandardError())};
+    };
+    HostRun r = demoTool(u"DBNorvia"_s);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(u"Usuario: DEMO"_s)) << r.out.toStdString();
+    r = demoTool(u"DBNorvia"_s);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(u"ya tiene las tablas de la suite; no se sobrescribe"_s)) << r.err.toStdString();
+
+    const QString shot = dir.filePath(u"host.png"_s);
+    const QStringList login = {u"--alias"_s, u"DBNorvia"_s, u"--user"_s, u"DEMO"_s, u"--password-file"_s, password};
+    r = RunHost(login + QStringList{u"--screenshot"_s, shot}, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(QImage(shot).isNull());
+
+    QFile wrong(dir.filePath(u"wrong.password"_s));
+    ASSERT_TRUE(wrong.open(QIODevice::WriteOnly));
+    wrong.write("no-es-la-clave\n");
+    wrong.close();
+    wrong.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    r = RunHost({u"--alias"_s, u"DBNorvia"_s, u"--user"_s, u"DEMO"_s, u"--password-file"_s, wrong.fileName(),
+                 u"--quit-after"_s, u"0"_s}, env);
+    EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"Usuario o contraseña incorrectos."_s)) << r.err.toStdString();
+
+    // A server that does not answer: told at once, naming it and its port.
+    const QString down = u"No se pudo conectar con el servidor PostgreSQL «127.0.0.1», puerto 1"_s;
+    r = RunHost({u"--alias"_s, u"Apagado"_s, u"--user"_s, u"DEMO"_s, u"--password-file"_s, password}, env);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(down)) << r.err.toStdString();
+    r = demoTool(u"Apagado"_s);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(down)) << r.err.toStdString();
 }
 
 TEST_F(Host, AConfigurationFileWithAPasswordOthersMayReadGivesAWarning)

@@ -25,7 +25,11 @@
 #include "support/UGnLibre.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -40,9 +44,6 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
-
-// Readable texts in failure messages.
-void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -301,8 +302,10 @@ protected:
             const auto o = overrides.find(name);
             values << (o != overrides.end() ? o->second : name == u"ANO_PRES"_s ? QString::number(kSeedYear) : name);
         }
-        Exec(u"INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 ORDER BY rowid LIMIT %5"_s.arg(
-            TableName(t), columns.join(u", "_s), values.join(u", "_s), Scenario(kDemoYear)).arg(rows));
+        // In the order the rows were written.
+        Exec(u"INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 ORDER BY %6 LIMIT %5"_s.arg(
+            TableName(t), columns.join(u", "_s), values.join(u", "_s), Scenario(kDemoYear)).arg(rows)
+                 .arg(testdb::Pick(u"rowid"_s, u"ctid"_s)));
     }
 
     // The rows of a scenario as the select dataset reads them, sorted.
@@ -514,8 +517,8 @@ TEST_F(CopyEngineTest, ATargetThatRefusesAnEmptyValueGivesTheRowsLineAndTheLoopG
     const QString firstEmployee = u"(SELECT MIN(COD_EMPL) FROM NM_PREIN WHERE "_s + Scenario(kSeedYear) + u')';
     Exec(u"UPDATE NM_PREIN SET FEC_DEJA = NULL WHERE "_s + Scenario(kSeedYear) + u" AND COD_EMPL = "_s + firstEmployee);
     // A customised database that does not accept a row without a leaving date.
-    Exec(u"CREATE TRIGGER NM_PREIN_FEC_DEJA BEFORE INSERT ON NM_PREIN WHEN NEW.FEC_DEJA IS NULL"
-         u" BEGIN SELECT RAISE(ABORT, 'NOT NULL constraint failed: NM_PREIN.FEC_DEJA'); END"_s);
+    demo.Exec(testdb::Refusal(u"NM_PREIN_FEC_DEJA"_s, u"BEFORE INSERT"_s, u"NM_PREIN"_s,
+                              u"NOT NULL constraint failed: NM_PREIN.FEC_DEJA"_s, u"NEW.FEC_DEJA IS NULL"_s));
 
     Run({"Prein"}, kSeedYear, kNewYear);
 
@@ -624,7 +627,10 @@ TEST_P(FailureTest, ARowTheServerRefusesGivesOneLineAndTheOtherRowsAreCopied)
     ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
     const QString head = u"<b>"_s + code + u":</b>  "_s + QString::fromUtf16(c.Prefix);
     EXPECT_TRUE(lines[0].startsWith(head)) << lines[0].toStdString() << " / " << head.toStdString();
-    EXPECT_TRUE(lines[0].contains(u"UNIQUE constraint failed: "_s + TableName(c.Failing))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(testdb::Pick(u"UNIQUE constraint failed: "_s + TableName(c.Failing),
+                                               u"duplicate key value violates unique constraint \"pk_"_s
+                                                   + TableName(c.Failing).toLower())))
+        << lines[0].toStdString();
     EXPECT_TRUE(support::DtmGnLibre->gBoIndErro);
     // The failed row counted toward the progress; every other row of the group was copied.
     EXPECT_EQ(ProgressOf(g), (Progress{EndCaption(g), kNegro, u"100%"_s, 400, kRojo}));
@@ -778,6 +784,80 @@ TEST_F(CopyEngineTest, AWholeScenarioCopiedThroughAceptarHasTheSourceRowsInEvery
     }
     // The other company's scenarios are untouched.
     EXPECT_EQ(Scalar(u"SELECT COUNT(*) FROM NM_PREEM WHERE COD_EMPR = 2 AND ANO_PRES = 2027"_s).toInt(), 0);
+}
+
+// Two processes copy the whole scenario into one new scenario at the same moment: every row
+// is written exactly once, and each row a run could not write, because the other had, is a
+// line of that run's error list.
+TEST_F(CopyEngineTest, TwoProcessesCopyingIntoOneNewScenarioWriteEveryRowOnce)
+{
+    QTemporaryDir dir;
+    const QString go = dir.filePath(u"adelante"_s);
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < 2; ++i) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->start(QStringLiteral(NV_COPY_RUNNER),
+                           {demo.path, demo.user, demo.passwordFile, QString::number(kDemoYear),
+                            QString::number(kNewYear), dir.filePath(u"listo%1"_s.arg(i)), go});
+    }
+    QElapsedTimer waited;
+    waited.start();
+    auto ready = [&] {
+        return QFileInfo::exists(dir.filePath(u"listo0"_s)) && QFileInfo::exists(dir.filePath(u"listo1"_s));
+    };
+    while (!ready() && waited.elapsed() < 60000 && runs[0]->state() != QProcess::NotRunning
+           && runs[1]->state() != QProcess::NotRunning)
+        runs[0]->waitForFinished(5);
+    ASSERT_TRUE(ready()) << runs[0]->readAllStandardError().toStdString() << runs[1]->readAllStandardError().toStdString();
+    QFile(go).open(QIODevice::WriteOnly);
+
+    const QString duplicate = testdb::Pick(u"UNIQUE constraint failed"_s, u"duplicate key value"_s);
+    int refused = 0;
+    for (auto &run : runs) {
+        ASSERT_TRUE(run->waitForFinished(240000));
+        EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
+        const QStringList lines = QString::fromUtf8(run->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            EXPECT_TRUE(line.contains(duplicate)) << line.toStdString();
+            ++refused;
+        }
+    }
+    qint64 rows = 0;
+    for (int t = 0; t < int(BudgetTables().size()); ++t) {
+        SCOPED_TRACE(TableName(Table(t)).toStdString());
+        EXPECT_EQ(Count(Table(t), kNewYear), Count(Table(t), kDemoYear));
+        EXPECT_EQ(Differences(Table(t), kNewYear, kDemoYear), 0);
+        rows += Count(Table(t), kDemoYear);
+    }
+    EXPECT_EQ(refused, rows);
+}
+
+// The server drops the writing connection in the middle of a group (as when it goes down):
+// the row being written is not written, it and every later row are lines of the error list,
+// the run ends and the module goes without a hang or a crash.
+class CopyEnginePgOnlyTest : public CopyEngineTest {};
+
+TEST_F(CopyEnginePgOnlyTest, AConnectionLostDuringTheCopyGivesEveryLaterRowItsLine)
+{
+    NV_ONLY_ON_PG();
+    Seed(tPrein, 3);
+    Seed(tPreem, 3);
+    ASSERT_EQ(Count(tPrein, kSeedYear), 3);
+    demo.Exec(u"CREATE FUNCTION nv_drop() RETURNS trigger LANGUAGE plpgsql AS $nv$ BEGIN"
+              u" IF (SELECT COUNT(*) FROM NM_PREIN WHERE ANO_PRES = %1) = 2 THEN"
+              u" PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; END $nv$"_s.arg(kNewYear));
+    demo.Exec(u"CREATE TRIGGER nv_drop BEFORE INSERT ON NM_PREIN FOR EACH ROW EXECUTE FUNCTION nv_drop()"_s);
+
+    Run({"Prein", "Preem"}, kSeedYear, kNewYear);
+
+    EXPECT_EQ(Count(tPrein, kNewYear), 2);
+    EXPECT_EQ(Count(tPreem, kNewYear), 0);
+    const QStringList lines = ErrorLines();
+    EXPECT_EQ(lines.size(), 1 + Count(tPreem, kSeedYear)) << lines.join(u'\n').toStdString();
+    for (const QString &line : lines)
+        EXPECT_TRUE(line.startsWith(u"<b>"_s)) << line.toStdString();
+    EXPECT_TRUE(support::DtmGnLibre->gBoIndErro);
+    tavex::DescargarModulo();
 }
 
 TEST_F(CopyEngineTest, WithoutTheFormNewRowsTakeTheSessionUser)

@@ -742,9 +742,9 @@ TEST_F(MainFormTest, ACleanRunEndsWithSuccessAndClosesTheFourDataSets)
 TEST_F(MainFormTest, ARunWithAFailedRowEnablesErroresAndACleanRunDisablesIt)
 {
     // The server refuses one employee's initial data in the new scenario.
-    Exec(u"CREATE TRIGGER refuse BEFORE INSERT ON NM_PREIN WHEN NEW.ANO_PRES = 2032 AND NEW.COD_EMPL = "
-         u"(SELECT MIN(COD_EMPL) FROM NM_PREIN WHERE COD_EMPR = 1 AND ANO_PRES = 2025 AND SEC_PRES = 1) "
-         u"BEGIN SELECT RAISE(ABORT, 'fila rechazada'); END"_s);
+    demo.Exec(testdb::Refusal(u"refuse"_s, u"BEFORE INSERT"_s, u"NM_PREIN"_s, u"fila rechazada"_s,
+                              u"NEW.ANO_PRES = 2032 AND NEW.COD_EMPL = (SELECT MIN(COD_EMPL) FROM NM_PREIN"
+                              u" WHERE COD_EMPR = 1 AND ANO_PRES = 2025 AND SEC_PRES = 1)"_s));
     PickSource(2025, 1);
     SetTarget(2032, u"1"_s, {f->ChkNmPrein});
     Aceptar();
@@ -772,7 +772,7 @@ TEST_F(MainFormTest, AnErrorOutsideARowsBlockEndsTheRunAtTheErrorDisplay)
     SetTarget(2038, u"1"_s, {f->ChkNmPrepa, f->ChkNmPreau, f->ChkNmPrein});
     Aceptar();
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(u"NM_NOEXISTE"_s)) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(u"NM_NOEXISTE"_s, Qt::CaseInsensitive)) << errors[0].toStdString();
     // No end message and no Finalizar: the first group's datasets are still open.
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
     EXPECT_TRUE(Dtm().QrySelPrepa->Active());
@@ -787,8 +787,8 @@ TEST_F(MainFormTest, AnErrorOutsideARowsBlockEndsTheRunAtTheErrorDisplay)
 
 TEST_F(MainFormTest, ErroresShowsTheRunsErrorReport)
 {
-    Exec(u"CREATE TRIGGER refuse BEFORE INSERT ON NM_PREEM WHEN NEW.ANO_PRES = 2037 "
-         u"BEGIN SELECT RAISE(ABORT, 'fila de presupuesto rechazada'); END"_s);
+    demo.Exec(testdb::Refusal(u"refuse"_s, u"BEFORE INSERT"_s, u"NM_PREEM"_s, u"fila de presupuesto rechazada"_s,
+                              u"NEW.ANO_PRES = 2037"_s));
     PickSource(2025, 1);
     SetTarget(2037, u"1"_s, {f->ChkNmPreem});
     Aceptar();

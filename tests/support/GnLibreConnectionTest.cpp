@@ -7,6 +7,8 @@
 
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -181,6 +183,60 @@ TEST_F(GnLibreConnectionTest, ServerDateWithoutPatternRaises)
             EXPECT_EQ(e.Message(), u"No se ha configurado un formato para fecha de servidor"_s);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// On PostgreSQL the library connection logs in as a suite user's own role, its password in
+// libpq's password file and none in the configuration file.
+class GnLibreConnectionPgOnlyTest : public GnLibreConnectionTest
+{
+protected:
+    void SetUp() override
+    {
+        NV_ONLY_ON_PG();
+        GnLibreConnectionTest::SetUp();
+        role = u"nv_libre_%1"_s.arg(::getpid());
+        ASSERT_TRUE(testdb::AdminExec(u"DROP ROLE IF EXISTS %1; CREATE ROLE %1 LOGIN PASSWORD 'Clave-Libre-9' "
+                                      u"IN ROLE norvia_usuarios"_s.arg(role)));
+        const QString pgpass = files.filePath(u"pgpass"_s);
+        QFile file(pgpass);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(u"127.0.0.1:%1:*:%2:Clave-Libre-9\n"_s.arg(testdb::Cluster().Port).arg(role).toUtf8());
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        qputenv("PGPASSFILE", QFile::encodeName(pgpass));
+        WriteIni(u"[DBGnLibre]\nDriverID=PG\nSERVER=127.0.0.1\nPORT=%1\nDATABASE=%2\nUSER_NAME=%3\n"_s
+                     .arg(testdb::Cluster().Port)
+                     .arg(demo->database.Name(), role));
+    }
+    void TearDown() override
+    {
+        qunsetenv("PGPASSFILE");
+        GnLibreConnectionTest::TearDown();
+        if (!role.isEmpty())
+            testdb::AdminExec(u"DROP ROLE IF EXISTS %1"_s.arg(role));
+    }
+    QString role;
+};
+
+TEST_F(GnLibreConnectionPgOnlyTest, ASuiteUsersRoleDrawsCountersAndWritesFlagsWithoutAPasswordSetting)
+{
+    TDtmGnLibre own;
+    EXPECT_TRUE(own.DBGnLibre->Param(u"PASSWORD"_s).isEmpty());
+    EXPECT_EQ(own.GenerarRMT(rtl::Variant::Array({1, u"GN_DLOGF"_s, u"RMT_FLAG"_s})), 1);
+    EXPECT_EQ(own.GenerarRMT(rtl::Variant::Array({1, u"GN_DLOGF"_s, u"RMT_FLAG"_s})), 2);
+    own.gStCodProg = u"VNmTavex"_s;   // the test program's own name is longer than COD_PROG
+    own.gSmCodigoEmpresa = 1;
+    own.InicBanderas(files.filePath(u"banderas.txt"_s), caller.get(), u"demo"_s, 45001);
+    own.GenerarBandera(u"Año nuevo"_s);
+    own.CerrarBanderas(0, 0);
+    EXPECT_EQ(demo->Scalar(u"SELECT TXT_FLAG FROM GN_DLOGF WHERE RMT_FLAG = 3"_s), u"Año nuevo"_s);
+    // The role reads and writes what the library needs, and nothing of the server's own tables.
+    EXPECT_THROW(own.DBGnLibre->ExecSQL(u"SELECT COUNT(*) FROM GN_USUAR"_s), rtl::EDatabaseError);
+    EXPECT_THROW(own.DBGnLibre->ExecSQL(u"DELETE FROM NM_PREIN"_s), rtl::EDatabaseError);
 }
 
 } // namespace

@@ -199,14 +199,16 @@ TEST_F(GnLibreCountersTest, WrongKeysFailBeforeAnyStatement)
 TEST_F(GnLibreCountersTest, AFailedStoreKeepsTheEarlierValue)
 {
     demo->Exec(u"INSERT INTO GN_CORMT VALUES (1, 'NM_PRUEB', 10)"_s);
-    demo->Exec(u"CREATE TRIGGER sin_cambios BEFORE UPDATE ON GN_CORMT BEGIN SELECT RAISE(ABORT, 'no'); END"_s);
+    for (const QString &sql : testdb::Refusal(u"sin_cambios"_s, u"BEFORE UPDATE"_s, u"GN_CORMT"_s, u"no"_s))
+        demo->Exec(sql);
     EXPECT_THROW(dtm->GenerarRMT(key(1)), rtl::EDatabaseError);
     EXPECT_EQ(Stored(), u"10"_s);
     // A missing table: nothing is stored either, and the connection goes on working.
     EXPECT_THROW(dtm->GenerarRMT(key(1, u"NM_NOEXI"_s)), rtl::EDatabaseError);
     EXPECT_EQ(demo->Count(u"GN_CORMT"_s), 1);
     EXPECT_FALSE(dtm->DBGnLibre->InTransaction());
-    demo->Exec(u"DROP TRIGGER sin_cambios"_s);
+    for (const QString &sql : testdb::DropRefusal(u"sin_cambios"_s, u"GN_CORMT"_s))
+        demo->Exec(sql);
     EXPECT_EQ(dtm->GenerarRMT(key(1)), 11);
 }
 
@@ -360,7 +362,8 @@ TEST_F(GnLibreFlagsTest, ClosingTwiceAndFlagsOnAClosedJournal)
 TEST_F(GnLibreFlagsTest, ADatabaseFailureLeavesTheLineInTheFile)
 {
     dtm->InicBanderas(flags, caller.get(), u"otro"_s, 45001);
-    demo->Exec(u"CREATE TRIGGER sin_banderas BEFORE INSERT ON GN_DLOGF BEGIN SELECT RAISE(ABORT, 'no'); END"_s);
+    for (const QString &sql : testdb::Refusal(u"sin_banderas"_s, u"BEFORE INSERT"_s, u"GN_DLOGF"_s, u"no"_s))
+        demo->Exec(sql);
     EXPECT_THROW(dtm->GenerarBandera(u"perdida"_s), rtl::EDatabaseError);
     dtm->CerrarBanderas(0, 0);
     EXPECT_EQ(readAll(flags), "perdida\r\n");
@@ -383,7 +386,10 @@ TEST_F(GnLibreFlagsTest, StartWithoutConnectionAndGoingWithAnOpenJournal)
 
 // --- File names ----------------------------------------------------------------------------------
 
-TEST_F(GnLibreCountersTest, SequentialNamesSplitFolderBaseAndExtension)
+// The file names touch no database: their tests run on one engine.
+using GnLibreFileNamesTest = GnLibreCountersTest;
+
+TEST_F(GnLibreFileNamesTest, SequentialNamesSplitFolderBaseAndExtension)
 {
     const QString folder = Path(QString()) + u'/';
     EXPECT_EQ(dtm->GenerarSecuenciaArchivo(u"informe"_s, false), u"informe_001"_s);
@@ -392,7 +398,7 @@ TEST_F(GnLibreCountersTest, SequentialNamesSplitFolderBaseAndExtension)
     EXPECT_EQ(dtm->GenerarSecuenciaArchivo(folder + u"informe.txt"_s, true), folder + u"informe_001.txt"_s);
 }
 
-TEST_F(GnLibreCountersTest, SequentialNamesGoPastNineHundredNinetyNine)
+TEST_F(GnLibreFileNamesTest, SequentialNamesGoPastNineHundredNinetyNine)
 {
     for (int i = 1; i <= 999; ++i)
         touch(Path(u"informe_%1.txt"_s.arg(i, 3, 10, QChar(u'0'))), i % 100 == 0);
@@ -406,7 +412,7 @@ TEST_F(GnLibreCountersTest, SequentialNamesGoPastNineHundredNinetyNine)
     EXPECT_EQ(dtm->GenerarSecuenciaArchivo(Path(u"informe.txt"_s), false), Path(u"informe_1001.txt"_s));
 }
 
-TEST_F(GnLibreCountersTest, SequentialNamesEndAtTheSixteenBitLimit)
+TEST_F(GnLibreFileNamesTest, SequentialNamesEndAtTheSixteenBitLimit)
 {
     const QString folder = Path(u"lleno"_s);
     QDir().mkpath(folder);
@@ -423,7 +429,7 @@ TEST_F(GnLibreCountersTest, SequentialNamesEndAtTheSixteenBitLimit)
     }
 }
 
-TEST_F(GnLibreCountersTest, RandomNamesHaveThreeDigitsAndNoSeparator)
+TEST_F(GnLibreFileNamesTest, RandomNamesHaveThreeDigitsAndNoSeparator)
 {
     const QRegularExpression form(u"^"_s + QRegularExpression::escape(Path(u"errores"_s)) + u"0\\d\\d\\.err$"_s);
     for (int i = 0; i < 20; ++i) {
@@ -433,7 +439,7 @@ TEST_F(GnLibreCountersTest, RandomNamesHaveThreeDigitsAndNoSeparator)
     }
 }
 
-TEST_F(GnLibreCountersTest, RandomNamesTakeTheOneFreeOrWritableName)
+TEST_F(GnLibreFileNamesTest, RandomNamesTakeTheOneFreeOrWritableName)
 {
     for (int i = 0; i < 100; ++i)
         touch(Path(u"errores%1.err"_s.arg(i, 3, 10, QChar(u'0'))), i != 42);
@@ -445,7 +451,7 @@ TEST_F(GnLibreCountersTest, RandomNamesTakeTheOneFreeOrWritableName)
     EXPECT_EQ(name, Path(u"errores042.err"_s));   // missing
 }
 
-TEST_F(GnLibreCountersTest, RandomNamesEndWhenAllHundredAreHeld)
+TEST_F(GnLibreFileNamesTest, RandomNamesEndWhenAllHundredAreHeld)
 {
     for (int i = 0; i < 100; ++i)
         touch(Path(u"errores%1.err"_s.arg(i, 3, 10, QChar(u'0'))), true);
@@ -461,7 +467,7 @@ TEST_F(GnLibreCountersTest, RandomNamesEndWhenAllHundredAreHeld)
     EXPECT_TRUE(name.startsWith(Path(u"errores0"_s)));
 }
 
-TEST_F(GnLibreCountersTest, FileInUse)
+TEST_F(GnLibreFileNamesTest, FileInUse)
 {
     const QString plain = Path(u"libre.txt"_s);
     const QString readOnly = Path(u"lectura.txt"_s);
@@ -479,7 +485,7 @@ TEST_F(GnLibreCountersTest, FileInUse)
     EXPECT_FALSE(dtm->ArchivoenUso(plain));
 }
 
-TEST_F(GnLibreCountersTest, RandomNamesPassAHeldNameBy)
+TEST_F(GnLibreFileNamesTest, RandomNamesPassAHeldNameBy)
 {
     for (int i = 0; i < 100; ++i)
         touch(Path(u"errores%1.err"_s.arg(i, 3, 10, QChar(u'0'))), i != 42);

@@ -1,8 +1,8 @@
 #pragma once
 
-// A general library data module over a fresh copy of the demo database: the configuration
-// file (in a temporary folder, named by NORVIA_TEXTOS_INI) points the library connection at
-// the copy, `caller` is the caller's own connection to it, and the demo's own check connection
+// A general library data module over a fresh copy of the demo database on the engine of the
+// run: the configuration file (in a temporary folder, named by NORVIA_TEXTOS_INI) points the
+// library connection at the copy, `caller` is the caller's own connection to it, and the demo's own check connection
 // reads the tables from outside.
 
 #include "tests/platform/appserver/DemoDatabase.h"
@@ -23,11 +23,12 @@ protected:
     {
         demo = std::make_unique<DemoDatabase>();
         ini = files.filePath(QStringLiteral("textos.ini"));
-        WriteIni(QStringLiteral("[DBGnLibre]\nDriverID=SQLite\nDATABASE=") + demo->path + u'\n');
+        // On PostgreSQL without PASSWORD: the test cluster trusts its administrator.
+        WriteIni(QStringLiteral("[DBGnLibre]\n") + demo->params.join(u'\n') + u'\n');
         qputenv("NORVIA_TEXTOS_INI", QFile::encodeName(ini));
         caller = std::make_unique<suite::SDatabase>();
         caller->SetName(QStringLiteral("DBNorvia"));
-        caller->SetParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("DATABASE=") + demo->path});
+        caller->SetParams(demo->params);
         dtm = std::make_unique<support::TDtmGnLibre>();
     }
 

@@ -175,7 +175,7 @@ TEST_F(GnLibreLogTest, DirectModeInsertsTheKeysRowThenAppendsToIt)
     const QString first = u"<b>7:</b>    Violación de llave  "_s;
     EXPECT_EQ(Text(), first);
     EXPECT_EQ(demo->Scalar(u"SELECT ACT_USUA || '|' || ACT_ESTA || '|' || COD_EMPR || '|' || COD_USUA || '|' || "
-                           u"COD_PROG || '|' || RMT_THRD || '|' || (RMT_ERRO IS NOT NULL) FROM GN_DLOGE WHERE RMT_LOGP = 77"_s),
+                           u"COD_PROG || '|' || RMT_THRD || '|' || CASE WHEN RMT_ERRO IS NOT NULL THEN 1 END FROM GN_DLOGE WHERE RMT_LOGP = 77"_s),
               u"demo|A|1|demo|VNmTavex|5|1"_s);
     EXPECT_TRUE(demo->Scalar(u"SELECT FEC_PROC FROM GN_DLOGE WHERE RMT_LOGP = 77"_s).startsWith(u"2023-03-15"_s));
 
@@ -227,7 +227,7 @@ TEST_F(GnLibreLogTest, DirectModeFailuresCarryThePrefix)
         FAIL() << "no error";
     } catch (const rtl::EDatabaseError &e) {
         EXPECT_TRUE(e.Message().startsWith(u"Error GrabarLog: "_s)) << e.Message().toStdString();
-        EXPECT_TRUE(e.Message().contains(u"GN_DLOGE"_s)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(u"GN_DLOGE"_s, Qt::CaseInsensitive)) << e.Message().toStdString();
     }
     EXPECT_TRUE(dtm->gBoIndErro);
     EXPECT_THROW(dtm->GrabarLogQ2(u"sin tabla"_s), rtl::EDatabaseError);
@@ -267,14 +267,15 @@ TEST_F(GnLibreLogTest, CachedRowsAreCutOnlyForCodedLines)
     dtm->GrabarLogQ2(longText);
     dtm->AplicarLogCache();
     EXPECT_EQ(demo->Scalar(u"SELECT group_concat(length(TXT_ERRO)) FROM "
-                           u"(SELECT TXT_ERRO FROM GN_DLOGE WHERE RMT_LOGP = 77 ORDER BY RMT_ERRO)"_s),
+                           u"(SELECT TXT_ERRO FROM GN_DLOGE WHERE RMT_LOGP = 77 ORDER BY RMT_ERRO) AS lineas"_s),
               u"1024,2000"_s);
 }
 
 TEST_F(GnLibreLogTest, AnApplyWithRefusedRowsIsNotCommitted)
 {
-    demo->Exec(u"CREATE TRIGGER rechazo BEFORE INSERT ON GN_DLOGE WHEN NEW.TXT_ERRO LIKE '%malo%' "
-               u"BEGIN SELECT RAISE(ABORT, 'fila rechazada'); END"_s);
+    for (const QString &sql : testdb::Refusal(u"rechazo"_s, u"BEFORE INSERT"_s, u"GN_DLOGE"_s, u"fila rechazada"_s,
+                                              u"NEW.TXT_ERRO LIKE '%malo%'"_s))
+        demo->Exec(sql);
     StartCache();
     for (int i = 1; i <= 50; ++i)
         dtm->GrabarLogQ2(i == 10 ? u"malo"_s : u"bueno %1"_s.arg(i));
@@ -624,7 +625,7 @@ TEST_F(GnLibreCleanUpTest, ARefusedDetailDeleteLeavesTheHeadAlone)
         FAIL() << "no error";
     } catch (const rtl::Exception &e) {
         EXPECT_TRUE(e.Message().startsWith(u"Error al Borrar el Detalle del Log de Errores: "_s));
-        EXPECT_TRUE(e.Message().contains(u"GN_DLOGE"_s)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(u"GN_DLOGE"_s, Qt::CaseInsensitive)) << e.Message().toStdString();
     }
     EXPECT_EQ(demo->Count(u"GN_LOGPR"_s), 2);
 }

@@ -68,7 +68,7 @@ protected:
     {
         server.Open();
         database.SetName(QStringLiteral("DBNorvia"));
-        database.SetParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("DATABASE=") + db.path});
+        database.SetParams(db.params);
     }
 
     DemoDatabase db;

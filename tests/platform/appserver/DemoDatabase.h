@@ -1,47 +1,17 @@
 #pragma once
 
-// A demo suite database per test: generated once per test program by the schema's demo
-// generator, then copied into a fresh temporary file for every test.
+// A demo suite database per test on the engine of the run (tests/common/TestEngine.h):
+// generated once by the schema's demo generator (per test program on SQLite, per run on
+// PostgreSQL), then copied for every test.
+
+#include "TestEngine.h"
 
 #include "platform/db/ADConnection.h"
 #include "platform/db/ADStatement.h"
-#include "schema/DemoData.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
-
-struct DemoTemplate
-{
-    QTemporaryDir dir;
-    QString path;
-    QString user;
-    QString password;
-    QString error;
-
-    static const DemoTemplate &Get()
-    {
-        static DemoTemplate t = [] {
-            DemoTemplate d;
-            schema::DemoOptions options;
-            options.passwordFile = d.dir.filePath(QStringLiteral("clave.txt"));
-            options.employeesPerScenario = 6;
-            const schema::DemoResult r = schema::GenerateDemo(d.dir.filePath(QStringLiteral("demo.db")), options);
-            if (!r.ok) {
-                d.error = r.error;
-                return d;
-            }
-            d.path = r.databasePath;
-            d.user = r.userCode;
-            QFile f(r.passwordFile);
-            if (f.open(QIODevice::ReadOnly))
-                d.password = QString::fromUtf8(f.readLine()).trimmed();
-            return d;
-        }();
-        return t;
-    }
-};
 
 // Sets an environment variable while it lives; a server reads its limits when it opens.
 struct EnvScope
@@ -68,24 +38,24 @@ private:
 };
 
 // A fresh copy of the demo database, and a plain connection to look at it from outside.
+// Statements given to Scalar, Count and Exec are in SQLite's spelling (testdb::Dialect).
 struct DemoDatabase
 {
-    DemoDatabase()
+    explicit DemoDatabase(int employees = 6) : demo(testdb::Demo(employees)), database(demo)
     {
-        const DemoTemplate &t = DemoTemplate::Get();
-        EXPECT_TRUE(t.error.isEmpty()) << t.error.toStdString();
-        path = dir.filePath(QStringLiteral("suite.db"));
-        EXPECT_TRUE(QFile::copy(t.path, path));
-        user = t.user;
-        password = t.password;
+        EXPECT_TRUE(database.Ok()) << database.Error().toStdString();
+        path = database.Location();
+        params = database.Params();
+        user = demo.User;
+        password = demo.Password;
         check = std::make_unique<db::TADConnection>();
-        check->SetParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("DATABASE=") + path});
+        check->SetParams(params);
     }
 
     QString Scalar(const QString &sql, const std::vector<rtl::Variant> &values = {})
     {
         db::TADStatement st(*check);
-        st.Prepare(sql);
+        st.Prepare(testdb::Dialect(sql));
         for (size_t i = 0; i < values.size(); ++i)
             st.Bind(int(i), values[i]);
         st.Open();
@@ -95,10 +65,16 @@ struct DemoDatabase
     {
         return Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + from, values).toInt();
     }
-    void Exec(const QString &sql, const std::vector<rtl::Variant> &values = {}) { check->ExecSQL(sql, values); }
+    void Exec(const QString &sql, const std::vector<rtl::Variant> &values = {})
+    {
+        check->ExecSQL(testdb::Dialect(sql), values);
+    }
 
+    const testdb::TDemo &demo;
+    testdb::TDatabase database;
     QTemporaryDir dir;
-    QString path;
+    QString path;           // the server location: the SQLite file, or postgresql://...
+    QStringList params;     // a connection's NAME=value lines to it (the administrator on PostgreSQL)
     QString user;
     QString password;
     std::unique_ptr<db::TADConnection> check;

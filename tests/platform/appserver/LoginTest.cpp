@@ -6,9 +6,14 @@
 #include "platform/appserver/SessionLogin.h"
 #include "platform/rtl/Exceptions.h"
 
+#include "platform/db/DatabaseLocation.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -64,6 +69,11 @@ TEST(LoginTest, WrongUserOrPasswordGivesOneMessageAndNoSessionRow)
         EXPECT_FALSE(message.contains(db.password));
     }
     EXPECT_EQ(db.Count(u"GN_SESIO"_s), 0);
+    // On PostgreSQL the server refuses the login before the client reaches any table.
+    if (testdb::OnPg()) {
+        EXPECT_EQ(db.Count(u"GN_INTEN"_s), 0);
+        return;
+    }
     // Every refusal is recorded with its moment, under the code as it was typed.
     EXPECT_EQ(db.Scalar(u"SELECT group_concat(COD_USUA, '|') FROM (SELECT COD_USUA FROM GN_INTEN ORDER BY RMT_INTE)"_s),
               u"DEMO|DEMO|NADIE||DEMO' OR '1'='1"_s);
@@ -72,9 +82,13 @@ TEST(LoginTest, WrongUserOrPasswordGivesOneMessageAndNoSessionRow)
               5);
 }
 
+// The stored hashes, the record of failed logins and the lock are the SQLite server's; on
+// PostgreSQL the server checks the password of the user's role itself.
+
 // An unknown user's password is checked against a hash of the stored hashes' cost.
-TEST(LoginTest, TheDummyHashHasTheCostOfTheStoredOnes)
+TEST(LoginSqliteOnlyTest, TheDummyHashHasTheCostOfTheStoredOnes)
 {
+    NV_ONLY_ON_SQLITE();
     DemoDatabase db;
     const QString dummy = QString::fromLatin1(appserver::DummyPasswordHash());
     const QString stored = db.Scalar(u"SELECT HSH_CLAV FROM GN_USUAR"_s);
@@ -99,8 +113,9 @@ int lockSecondsIn(const QString &message)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-TEST(LoginTest, FromTheFifthFailureTheUserCodeIsLockedForAGrowingWhile)
+TEST(LoginSqliteOnlyTest, FromTheFifthFailureTheUserCodeIsLockedForAGrowingWhile)
 {
+    NV_ONLY_ON_SQLITE();
     DemoDatabase db;
     const QString refused = u"Usuario o contraseña incorrectos."_s;
     for (int i = 0; i < 4; ++i)
@@ -137,8 +152,9 @@ TEST(LoginTest, FromTheFifthFailureTheUserCodeIsLockedForAGrowingWhile)
     EXPECT_EQ(openError(db.path, db.user, db.password), QString());
 }
 
-TEST(LoginTest, TheLockIsASetting)
+TEST(LoginSqliteOnlyTest, TheLockIsASetting)
 {
+    NV_ONLY_ON_SQLITE();
     DemoDatabase db;
     const EnvScope lock("NORVIA_LOGIN_LOCK_SECONDS", "600");
     pastFailures(db, u"DEMO"_s, 5, 10);
@@ -183,6 +199,118 @@ TEST(LoginTest, MissingOrForeignDatabaseIsRefusedAndNeverCreated)
         f.write(QByteArray(4096, 'x'));
     }
     EXPECT_FALSE(openError(text, db.user, db.password).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The location of another database of the test cluster, or of a server that is not there.
+QString locationOf(const QString &database, int port = 0)
+{
+    QStringList params = testdb::TDatabase().Params();
+    for (QString &line : params) {
+        if (line.startsWith(u"DATABASE="_s))
+            line = u"DATABASE="_s + database;
+        else if (port && line.startsWith(u"PORT="_s))
+            line = u"PORT="_s + QString::number(port);
+    }
+    return db::ServerLocation(params);
+}
+
+TEST(LoginPgOnlyTest, TheServerChecksTheUsersOwnRoleAndKeepsNoHashInTheTables)
+{
+    NV_ONLY_ON_PG();
+    DemoDatabase db;
+    {
+        auto server = appserver::OpenServer(db.path, QString(), u"Demo"_s, db.password);
+        EXPECT_EQ(server->Session().UserCode, u"DEMO"_s);
+        // Both of the server's connections are the user's role.
+        EXPECT_EQ(db.Count(u"pg_stat_activity WHERE usename = 'demo' AND datname = current_database()"_s), 2);
+    }
+    EXPECT_EQ(db.Count(u"GN_USUAR WHERE HSH_CLAV IS NOT NULL"_s), 0);
+    EXPECT_EQ(db.Scalar(u"SELECT LEFT(rolpassword, 14) FROM pg_authid WHERE rolname = 'demo'"_s), u"SCRAM-SHA-256$"_s);
+
+    // What the roles may do: the group roles nothing on users and sessions, the readers
+    // reading only.
+    const struct { const char16_t *role, *table, *privilege; bool granted; } cases[] = {
+        {u"norvia_usuarios", u"GN_USUAR", u"SELECT", false},
+        {u"norvia_usuarios", u"GN_SESIO", u"SELECT", false},
+        {u"norvia_usuarios", u"GN_SESIO", u"INSERT", false},
+        {u"norvia_lectura", u"GN_USUAR", u"SELECT", false},
+        {u"norvia_usuarios", u"NM_PREIN", u"INSERT", true},
+        {u"norvia_usuarios", u"NM_PREIN", u"UPDATE", false},
+        {u"norvia_usuarios", u"NM_PREIN", u"DELETE", false},
+        {u"norvia_usuarios", u"GN_EMPRE", u"UPDATE", false},
+        {u"norvia_usuarios", u"GN_DLOGE", u"DELETE", true},
+        {u"norvia_usuarios", u"GN_CORMT", u"UPDATE", true},
+        {u"norvia_lectura", u"NM_PREIN", u"SELECT", true},
+        {u"norvia_lectura", u"NM_PREIN", u"INSERT", false},
+        {u"norvia_lectura", u"GN_DLOGE", u"UPDATE", false},
+        {u"PUBLIC", u"GN_USUAR", u"SELECT", false},
+    };
+    for (const auto &c : cases) {
+        const QString role = QString::fromUtf16(c.role);
+        const QString sql = role == u"PUBLIC"_s
+            ? u"SELECT COUNT(*) FROM information_schema.table_privileges WHERE grantee = 'PUBLIC'"
+              u" AND table_name = LOWER('%2') AND privilege_type = '%3'"_s.arg(QString(), QString::fromUtf16(c.table),
+                                                                              QString::fromUtf16(c.privilege))
+            : u"SELECT CASE WHEN has_table_privilege('%1', '%2', '%3') THEN 1 ELSE 0 END"_s.arg(
+                  role, QString::fromUtf16(c.table), QString::fromUtf16(c.privilege));
+        EXPECT_EQ(db.Scalar(sql).toInt(), c.granted ? 1 : 0)
+            << role.toStdString() << " " << QString::fromUtf16(c.privilege).toStdString() << " "
+            << QString::fromUtf16(c.table).toStdString();
+    }
+}
+
+TEST(LoginPgOnlyTest, ARoleThatIsNoUserOfTheDatabaseGetsTheLoginsRefusal)
+{
+    NV_ONLY_ON_PG();
+    DemoDatabase db;
+    ASSERT_TRUE(testdb::AdminExec(u"DO $$ BEGIN CREATE ROLE ajeno LOGIN PASSWORD 'Clave-ajena-1' IN ROLE norvia_usuarios;"
+                                  u" EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$"_s));
+    EXPECT_EQ(openError(db.path, u"AJENO"_s, u"Clave-ajena-1"_s), u"Usuario o contraseña incorrectos."_s);
+    EXPECT_EQ(db.Count(u"GN_SESIO"_s), 0);
+}
+
+TEST(LoginPgOnlyTest, ServerDownMissingDatabaseAndForeignDatabaseAreToldApart)
+{
+    NV_ONLY_ON_PG();
+    DemoDatabase db;
+    // A port where no server listens: refused at once, naming the server and the port.
+    int port = 0;
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), size), 0);
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
+        port = ntohs(address.sin_port);
+        ::close(fd);
+    }
+    QStringList tcp = db.params;
+    for (QString &line : tcp) {
+        if (line.startsWith(u"SERVER="_s))
+            line = u"SERVER=127.0.0.1"_s;
+        else if (line.startsWith(u"PORT="_s))
+            line = u"PORT="_s + QString::number(port);
+    }
+    const QString down = openError(db::ServerLocation(tcp), db.user, db.password);
+    EXPECT_TRUE(down.startsWith(u"No se pudo conectar con el servidor PostgreSQL «127.0.0.1», puerto %1"_s.arg(port)))
+        << down.toStdString();
+    EXPECT_FALSE(down.contains(db.password));
+
+    EXPECT_EQ(openError(locationOf(u"no_existe"_s), db.user, db.password),
+              u"No existe la base de datos de la suite \"no_existe\" en el servidor PostgreSQL «%1», puerto %2."_s.arg(
+                  testdb::Cluster().Socket).arg(testdb::Cluster().Port));
+
+    testdb::TDatabase empty;
+    ASSERT_TRUE(empty.Ok());
+    ASSERT_TRUE(testdb::AdminExec(u"GRANT CONNECT ON DATABASE %1 TO PUBLIC"_s.arg(empty.Name())));
+    EXPECT_EQ(openError(empty.Location(), db.user, db.password),
+              u"La base de datos \"%1\" no es una base de datos de la suite: no tiene sus tablas."_s.arg(empty.Location()));
 }
 
 } // namespace

@@ -79,17 +79,27 @@ TEST_F(MethodsTest, EjecutarSqlAnswersOneWithTheDatabaseMessage)
 {
     Variant result = u"sin tocar"_s, error;
     EXPECT_EQ(ejecutar({u"DELETE FROM NO_EXISTE WHERE A = :A"_s, 1}, result, error), 1);
-    EXPECT_TRUE(error.AsString().contains(u"no such table"_s)) << error.AsString().toStdString();
+    EXPECT_TRUE(error.AsString().contains(testdb::Pick(u"no such table"_s, u"does not exist"_s)))
+        << error.AsString().toStdString();
     EXPECT_EQ(result.AsString(), u"sin tocar"_s);
 
     EXPECT_EQ(ejecutar({kDeleteLog, int16_t(1), 300}, result, error), 1);
     EXPECT_EQ(error.AsString(), u"La sentencia tiene 4 parámetros y se recibieron 2 valores."_s);
     EXPECT_EQ(ejecutar({u"  "_s}, result, error), 1);
 
+    // On the server the user's role changes only what the module's work changes.
+    if (testdb::OnPg()) {
+        EXPECT_EQ(ejecutar({u"UPDATE GN_EMPRE SET PAI_EMPR = :P"_s, 239}, result, error), 1);
+        EXPECT_TRUE(error.AsString().contains(u"permission denied"_s)) << error.AsString().toStdString();
+        EXPECT_EQ(ejecutar({u"UPDATE GN_USUAR SET TIP_USUA = :P"_s, u"A"_s}, result, error), 1);
+        EXPECT_TRUE(error.AsString().contains(u"permission denied"_s)) << error.AsString().toStdString();
+    }
+
     // The server goes on after a refusal.
-    EXPECT_EQ(ejecutar({u"UPDATE GN_EMPRE SET PAI_EMPR = :P"_s, 239}, result, error), 0);
+    addLogLine(u"DEMO"_s, u"VNMTAVEX"_s);
+    EXPECT_EQ(ejecutar({u"UPDATE GN_DLOGE SET TXT_ERRO = TXT_ERRO || :T"_s, u" y más"_s}, result, error), 0);
     EXPECT_EQ(error.AsString(), QString());
-    EXPECT_EQ(db.Count(u"GN_EMPRE WHERE PAI_EMPR = 239"_s), 2);
+    EXPECT_EQ(db.Count(u"GN_DLOGE WHERE TXT_ERRO = 'línea y más'"_s), 1);
 }
 
 // Everything a refused statement could have touched.
@@ -103,7 +113,19 @@ QString snapshot(DemoDatabase &db)
         + db.Scalar(u"PRAGMA user_version"_s);
 }
 
-TEST_F(MethodsTest, EjecutarSqlRunsOneDataChangeOnTheSuitesTablesAndRefusesEverythingElse)
+// The SQLite server's own rules; on PostgreSQL the user's role and the server hold them
+// (MethodsPgOnlyTest).
+class MethodsSqliteOnlyTest : public MethodsTest
+{
+protected:
+    void SetUp() override
+    {
+        NV_ONLY_ON_SQLITE();
+        MethodsTest::SetUp();
+    }
+};
+
+TEST_F(MethodsSqliteOnlyTest, EjecutarSqlRunsOneDataChangeOnTheSuitesTablesAndRefusesEverythingElse)
 {
     addLogLine(u"DEMO"_s, u"VNMTAVEX"_s);
     const QString kind = u"EjecutarSQL solo ejecuta una sentencia INSERT, UPDATE o DELETE sobre las tablas de la "
@@ -179,7 +201,7 @@ TEST_F(MethodsTest, EjecutarSqlRunsOneDataChangeOnTheSuitesTablesAndRefusesEvery
     EXPECT_EQ(db.Count(u"NM_PREEM WHERE SEC_PRES = 9"_s), source.RowCount());
 }
 
-TEST_F(MethodsTest, EjecutarSqlStopsARunawayStatementAtTheLimitsAndChangesNothing)
+TEST_F(MethodsSqliteOnlyTest, EjecutarSqlStopsARunawayStatementAtTheLimitsAndChangesNothing)
 {
     const EnvScope seconds("NORVIA_QUERY_SECONDS", "0.3");
     const EnvScope megabytes("NORVIA_QUERY_MEGABYTES", "1");
@@ -208,6 +230,55 @@ TEST_F(MethodsTest, EjecutarSqlStopsARunawayStatementAtTheLimitsAndChangesNothin
     EXPECT_EQ(db.Count(u"GN_EMPRE WHERE length(NOM_EMPR) = 1000"_s), 1);
 }
 
+class MethodsPgOnlyTest : public MethodsTest {};
+
+// On PostgreSQL: one data change, by its first word; the server's own tables and catalogues are
+// out of the role's reach; one statement per text; the time limit is the statement's timeout.
+TEST_F(MethodsPgOnlyTest, EjecutarSqlHoldsToOneDataChangeTheRoleMayMakeWithinTheTimeLimit)
+{
+    NV_ONLY_ON_PG();
+    addLogLine(u"DEMO"_s, u"VNMTAVEX"_s);
+    const QString kind = u"EjecutarSQL solo ejecuta una sentencia INSERT, UPDATE o DELETE sobre las tablas de la "
+                         u"suite: la sentencia fue rechazada."_s;
+    const struct { const char16_t *sql; QString message; } cases[] = {
+        {u"DROP TABLE GN_AYUDA", kind},
+        {u"BEGIN", kind},
+        {u"COMMIT", kind},
+        {u"SET ROLE norvia_usuarios", kind},
+        {u"SELECT pg_terminate_backend(pg_backend_pid())", kind},
+        {u"/* DELETE */ WITH x AS (SELECT 1) DELETE FROM GN_DLOGE", kind},
+        {u"UPDATE GN_DLOGE SET TXT_ERRO = (SELECT rolpassword FROM pg_authid LIMIT 1)", u"permission denied"_s},
+        {u"INSERT INTO GN_USUAR (COD_USUA, TIP_USUA) VALUES ('X', 'A')", u"permission denied"_s},
+        {u"DELETE FROM GN_SESIO", u"permission denied"_s},
+        {u"DELETE FROM GN_INTEN", u"permission denied"_s},
+        {u"UPDATE GN_EMPRE SET NOM_EMPR = 'X'", u"permission denied"_s},
+        {u"DELETE FROM NM_PREIN", u"permission denied"_s},
+        {u"DELETE FROM GN_DLOGE; DROP TABLE GN_AYUDA", u"multiple commands"_s},
+    };
+    for (const auto &c : cases) {
+        Variant result = u"sin tocar"_s, error;
+        EXPECT_EQ(ejecutar({QString::fromUtf16(c.sql)}, result, error), 1) << QString::fromUtf16(c.sql).toStdString();
+        EXPECT_TRUE(error.AsString().contains(c.message)) << error.AsString().toStdString();
+        EXPECT_EQ(result.AsString(), u"sin tocar"_s);
+    }
+    EXPECT_EQ(db.Count(u"GN_DLOGE"_s), 1);
+    EXPECT_GT(db.Count(u"NM_PREIN"_s), 0);
+    EXPECT_EQ(db.Count(u"GN_AYUDA WHERE COD_PROG IS NOT NULL"_s) > 0, true);
+
+    const EnvScope seconds("NORVIA_QUERY_SECONDS", "0.3");
+    server.reset();
+    server = appserver::OpenServer(db.path, u"DBNorvia"_s, db.user, db.password, 1);
+    Variant result, error;
+    EXPECT_EQ(ejecutar({u"UPDATE GN_DLOGE SET TXT_ERRO = 'x' WHERE pg_sleep(5) IS NOT NULL"_s}, result, error), 1);
+    EXPECT_EQ(error.AsString(), u"EjecutarSQL se detuvo al pasar 0.3 s, el tiempo máximo del servidor de aplicaciones; "
+                                u"la sentencia no cambió nada."_s);
+    EXPECT_EQ(db.Count(u"GN_DLOGE WHERE TXT_ERRO = 'x'"_s), 0);
+    // What the process log's clean-up sends still runs.
+    EXPECT_EQ(ejecutar({kDeleteLog, int16_t(1), 300, u"DEMO"_s, u"VNMTAVEX"_s}, result, error), 0)
+        << error.AsString().toStdString();
+    EXPECT_EQ(result.AsInteger(), 1);
+}
+
 TEST_F(MethodsTest, ArgumentsOfTheWrongShapeAndUnknownMethodsRaise)
 {
     Variant a, b, c, d, e;
@@ -233,7 +304,7 @@ TEST_F(MethodsTest, ArgumentsOfTheWrongShapeAndUnknownMethodsRaise)
               u"El servidor de aplicaciones no tiene el método \"BorrarTodo\"."_s);
     // Names ignore letter case; the server answers after every refusal.
     Variant result, error;
-    Variant data = Variant::Array({u"UPDATE GN_EMPRE SET PAI_EMPR = 169"_s});
+    Variant data = Variant::Array({u"UPDATE GN_DLOGE SET TXT_ERRO = 'x' WHERE RMT_LOGP = 0"_s});
     EXPECT_EQ(server->Call(u"ejecutarsql"_s, Variant::ByRef(data), Variant::ByRef(result), Variant::ByRef(error)).AsInteger(), 0);
 }
 

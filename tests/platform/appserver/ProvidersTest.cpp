@@ -7,6 +7,8 @@
 #include "platform/rtl/Exceptions.h"
 #include "schema/Schema.h"
 
+#include <QMultiHash>
+
 using namespace Qt::StringLiterals;
 using db::TFieldType;
 
@@ -59,10 +61,12 @@ protected:
     {
         QStringList names;
         db::TADStatement st(*db.check);
-        st.Prepare(u"PRAGMA table_info("_s + table + u")"_s);
+        st.Prepare(testdb::Pick(u"SELECT name FROM pragma_table_info('%1') ORDER BY cid"_s,
+                                u"SELECT UPPER(column_name) FROM information_schema.columns"
+                                u" WHERE table_name = LOWER('%1') ORDER BY ordinal_position"_s).arg(table));
         st.Open();
         while (st.Next())
-            names.append(st.AsText(1));
+            names.append(st.AsText(0));
         return names;
     }
 
@@ -224,15 +228,31 @@ TEST_F(ProvidersTest, EachBudgetTableRoundTripsItsRowsColumnByColumn)
         const data::TDataPacket back = sel.GetRecords(budgetText(table), scenario(1, 2031, 4));
         ASSERT_EQ(back.RowCount(), source.RowCount()) << table.toStdString();
         ASSERT_EQ(columnNames(back), columnNames(source));
-        for (int r = 0; r < back.RowCount(); ++r)
+        // Rows come in no set order (no ORDER BY): each row read back is matched to its source.
+        auto signature = [&](const data::TDataPacket &p, int r) {
+            QStringList cells;
+            for (int c = 0; c < p.ColumnCount(); ++c)
+                if (c != year && c != sequence)
+                    cells.append(p.IsNull(r, c) ? u"<null>"_s : p.AsText(r, c));
+            return cells.join(u'|');
+        };
+        QMultiHash<QString, int> sourceRows;
+        for (int r = 0; r < source.RowCount(); ++r)
+            sourceRows.insert(signature(source, r), r);
+        for (int r = 0; r < back.RowCount(); ++r) {
+            const QString key = signature(back, r);
+            ASSERT_TRUE(sourceRows.contains(key)) << table.toStdString() << " row " << r << ": " << key.toStdString();
+            const int from = sourceRows.value(key);
+            sourceRows.remove(key, from);
             for (int c = 0; c < back.ColumnCount(); ++c) {
                 if (c == year || c == sequence)
                     continue;
-                EXPECT_EQ(back.IsNull(r, c), source.IsNull(r, c)) << table.toStdString() << " " << back.Column(c).Name.toStdString();
-                EXPECT_TRUE(back.Value(r, c) == source.Value(r, c))
+                EXPECT_EQ(back.IsNull(r, c), source.IsNull(from, c)) << table.toStdString() << " " << back.Column(c).Name.toStdString();
+                EXPECT_TRUE(back.Value(r, c) == source.Value(from, c))
                     << table.toStdString() << " row " << r << " " << back.Column(c).Name.toStdString() << ": "
-                    << back.AsText(r, c).toStdString() << " != " << source.AsText(r, c).toStdString();
+                    << back.AsText(r, c).toStdString() << " != " << source.AsText(from, c).toStdString();
             }
+        }
         EXPECT_EQ(back.AsInt(0, year), 2031);
     }
 }
@@ -255,7 +275,8 @@ TEST_F(ProvidersTest, DuplicateRowIsRefusedWithTheDatabaseMessageAndOthersStillW
     ASSERT_EQ(r.Failed(), 2);
     EXPECT_EQ(r.Errors[0].Row, 0);
     EXPECT_EQ(r.Errors[1].Row, 2);
-    EXPECT_TRUE(r.Errors[0].Message.contains(u"UNIQUE constraint failed"_s)) << r.Errors[0].Message.toStdString();
+    EXPECT_TRUE(r.Errors[0].Message.contains(testdb::Pick(u"UNIQUE constraint failed"_s, u"duplicate key"_s)))
+        << r.Errors[0].Message.toStdString();
     EXPECT_EQ(db.Count(u"NM_PREEM"_s), before + 1);
     EXPECT_EQ(db.Count(u"NM_PREEM WHERE SEC_PRES = 7"_s), 1);
 
@@ -301,34 +322,67 @@ TEST_F(ProvidersTest, LookupProviderRunsOnlyReadingStatements)
     const QString version = function(u"sqlite_version");
     const QString failedLogins = u"El proveedor \"DtsPTemporal\" no da acceso a la tabla GN_INTEN del servidor de "
                                  u"aplicaciones: la sentencia fue rechazada."_s;
-    const struct { const char16_t *sql; const QString &message; } cases[] = {
-        {u"SELECT hex(fts3_tokenizer('simple'))", fts3},
-        {u"SELECT fts3_tokenizer('evil', x'4141414141414141')", fts3},
-        {u"SELECT load_extension('libnada')", loadExtension},
-        {u"SELECT randomblob(300000000)", randomBlob},
-        {u"SELECT COD_EMPR FROM GN_EMPRE WHERE NOM_EMPR <> sqlite_version()", version},
-        {u"SELECT COUNT(*) FROM GN_INTEN", failedLogins},
-        {u"UPDATE GN_EMPRE SET NOM_EMPR = 'X'", refused},
-        {u"DELETE FROM GN_EMPRE", refused},
-        {u"SELECT * FROM GN_EMPRE; DELETE FROM GN_EMPRE", refused},
-        {u"SELECT * FROM GN_EMPRE;\r\nDELETE FROM GN_EMPRE WHERE COD_EMPR = 1;", refused},
-        {u"INSERT INTO gn_paise (cod_pais) VALUES (999)", refused},
-        {u"WITH x AS (SELECT 1) DELETE FROM GN_EMPRE", refused},
-        {u"CREATE TABLE T_NUEVA (A INTEGER)", refused},
-        {u"DROP TABLE GN_EMPRE", refused},
-        {u"PRAGMA query_only = 0", refused},
-        {u"PRAGMA journal_mode = DELETE", refused},
-        {u"ATTACH DATABASE 'otra.db' AS otra", refused},
-        {u"BEGIN", refused},
-        {u"VACUUM", refused},
-        {u"SELECT 1; SELECT 2", several},
+    // What the engine itself refuses: on SQLite its authorizer, on PostgreSQL a read-only
+    // transaction as the reading role (several statements in one text are refused by the
+    // server's protocol, in its own words; SQLite's functions and statements are none of it).
+    const bool pg = testdb::OnPg();
+    const struct { const char16_t *sql; const QString &message; bool onPg; } cases[] = {
+        {u"SELECT hex(fts3_tokenizer('simple'))", fts3, false},
+        {u"SELECT fts3_tokenizer('evil', x'4141414141414141')", fts3, false},
+        {u"SELECT load_extension('libnada')", loadExtension, false},
+        {u"SELECT randomblob(300000000)", randomBlob, false},
+        {u"SELECT COD_EMPR FROM GN_EMPRE WHERE NOM_EMPR <> sqlite_version()", version, false},
+        {u"SELECT COUNT(*) FROM GN_INTEN", failedLogins, false},
+        {u"UPDATE GN_EMPRE SET NOM_EMPR = 'X'", refused, true},
+        {u"DELETE FROM GN_EMPRE", refused, true},
+        {u"SELECT * FROM GN_EMPRE; DELETE FROM GN_EMPRE", refused, false},
+        {u"SELECT * FROM GN_EMPRE;\r\nDELETE FROM GN_EMPRE WHERE COD_EMPR = 1;", refused, false},
+        {u"INSERT INTO gn_paise (cod_pais) VALUES (999)", refused, true},
+        {u"WITH x AS (SELECT 1) DELETE FROM GN_EMPRE", refused, true},
+        {u"CREATE TABLE T_NUEVA (A INTEGER)", refused, true},
+        {u"DROP TABLE GN_EMPRE", refused, true},
+        {u"PRAGMA query_only = 0", refused, false},
+        {u"PRAGMA journal_mode = DELETE", refused, false},
+        {u"ATTACH DATABASE 'otra.db' AS otra", refused, false},
+        {u"BEGIN", refused, false},
+        {u"VACUUM", refused, false},
+        {u"SELECT 1; SELECT 2", several, false},
+        {u"CREATE TEMP TABLE T_NUEVA (A INTEGER)", refused, true},
     };
     for (int round = 0; round < 2; ++round)
-        for (const auto &c : cases)
+        for (const auto &c : cases) {
+            if (pg && !c.onPg) {
+                const QString error = errorOf([&] { temporal.GetRecords(QString::fromUtf16(c.sql), {}); });
+                if (QStringView(c.sql).contains(u';'))
+                    EXPECT_FALSE(error.isEmpty()) << QString::fromUtf16(c.sql).toStdString();
+                continue;
+            }
             EXPECT_EQ(errorOf([&] { temporal.GetRecords(QString::fromUtf16(c.sql), {}); }), c.message)
                 << QString::fromUtf16(c.sql).toStdString();
+        }
+    if (pg) {
+        // Nothing a text sets outlives its transaction: neither a writing role nor writing
+        // transactions, nor an ended transaction.
+        for (const char16_t *escape : {u"SET ROLE norvia_usuarios", u"SELECT set_config('role', 'norvia_usuarios', false)",
+                                       u"SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE", u"RESET ALL",
+                                       u"COMMIT"}) {
+            errorOf([&] { temporal.GetRecords(QString::fromUtf16(escape), {}); });
+            EXPECT_EQ(errorOf([&] { temporal.GetRecords(u"DELETE FROM GN_EMPRE"_s, {}); }), refused)
+                << QString::fromUtf16(escape).toStdString();
+        }
+        // The reading role reads neither the server's own tables nor its password verifiers;
+        // a text runs under the server's time limit.
+        for (const char16_t *secret : {u"SELECT COD_USUA FROM GN_USUAR", u"SELECT COUNT(*) FROM GN_SESIO",
+                                       u"SELECT COUNT(*) FROM GN_INTEN", u"SELECT rolpassword FROM pg_authid",
+                                       u"SELECT passwd FROM pg_shadow"})
+            EXPECT_TRUE(errorOf([&] { temporal.GetRecords(QString::fromUtf16(secret), {}); }).contains(u"permission denied"_s))
+                << QString::fromUtf16(secret).toStdString();
+        EXPECT_EQ(temporal.GetRecords(u"SELECT setting FROM pg_settings WHERE name = 'statement_timeout'"_s, {})
+                      .AsText(0, 0), u"15000"_s);
+    }
     EXPECT_EQ(db.Count(u"GN_EMPRE"_s), 2);
-    EXPECT_EQ(db.Count(u"sqlite_master WHERE name = 'T_NUEVA'"_s), 0);
+    EXPECT_EQ(db.Count(testdb::Pick(u"sqlite_master WHERE name = 'T_NUEVA'"_s,
+                                    u"pg_class WHERE relname = 't_nueva'"_s)), 0);
     EXPECT_EQ(db.Count(u"gn_paise WHERE cod_pais = 999"_s), 0);
 
     // The client-text budget providers are held to reading too.
@@ -337,19 +391,24 @@ TEST_F(ProvidersTest, LookupProviderRunsOnlyReadingStatements)
               u"modificaría la base de datos."_s);
     EXPECT_GT(db.Count(u"NM_PREIN"_s), 0);
 
-    // Password hashes never reach a client query.
-    const data::TDataPacket users = temporal.GetRecords(u"SELECT COD_USUA, HSH_CLAV FROM GN_USUAR"_s, {});
-    ASSERT_EQ(users.RowCount(), 1);
-    EXPECT_TRUE(users.IsNull(0, 1));
+    if (!pg) {
+        // Password hashes never reach a client query.
+        const data::TDataPacket users = temporal.GetRecords(u"SELECT COD_USUA, HSH_CLAV FROM GN_USUAR"_s, {});
+        ASSERT_EQ(users.RowCount(), 1);
+        EXPECT_TRUE(users.IsNull(0, 1));
+    }
 
     // The known functions serve as ever.
-    EXPECT_EQ(temporal.GetRecords(u"SELECT UPPER(TRIM(' a ')) || CHR(66) || substr('xyz', 2) || abs(-1) ||"
-                                  u" strftime('%Y', '2025-03-01') || round(2.5) || COALESCE(NULL, 'c')"_s, {})
-                  .AsText(0, 0),
-              u"AByz120253.0c"_s);
+    if (!pg)
+        EXPECT_EQ(temporal.GetRecords(u"SELECT UPPER(TRIM(' a ')) || CHR(66) || substr('xyz', 2) || abs(-1) ||"
+                                      u" strftime('%Y', '2025-03-01') || round(2.5) || COALESCE(NULL, 'c')"_s, {})
+                      .AsText(0, 0),
+                  u"AByz120253.0c"_s);
 
     // Describing the schema is reading.
-    EXPECT_EQ(temporal.GetRecords(u"PRAGMA table_info(GN_EMPRE)"_s, {}).RowCount(), 9);
+    EXPECT_EQ(temporal.GetRecords(testdb::Pick(u"PRAGMA table_info(GN_EMPRE)"_s,
+                                               u"SELECT * FROM information_schema.columns WHERE table_name = 'gn_empre'"_s),
+                                  {}).RowCount(), 9);
 
     // Still usable.
     EXPECT_EQ(temporal.GetRecords(u"SELECT COUNT(*) FROM GN_EMPRE"_s, {}).AsInt(0, 0), 2);
@@ -367,23 +426,28 @@ TEST_F(ProvidersTest, ClientQueriesStopAtTheTimeRowAndSizeLimits)
                          u"acótela con más condiciones."_s;
     const QString size = u"La consulta devuelve más de 1 MB de datos, el límite del servidor de aplicaciones; "
                          u"acótela con más condiciones."_s;
-    const struct { const char16_t *sql; QString message; } cases[] = {
+    const QString rowLimit = u"La consulta devuelve más de 1000 filas, el límite del servidor de aplicaciones; acótela "
+                             u"con más condiciones."_s;
+    const struct { const char16_t *sql; const char16_t *onPg; QString message; } cases[] = {
         {u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c",
-         u"La consulta devuelve más de 1000 filas, el límite del servidor de aplicaciones; acótela con más "
-         u"condiciones."_s},
-        {u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c", time},
-        {u"SELECT COUNT(*) FROM gn_divip a, gn_divip b, gn_divip c, gn_divip d, gn_divip e, gn_divip f", time},
-        {u"WITH RECURSIVE c(s) AS (SELECT 'x' UNION ALL SELECT s || s FROM c) SELECT max(s) FROM c", size},
+         u"SELECT x FROM generate_series(1, 2000) x", rowLimit},
+        {u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c",
+         u"SELECT pg_sleep(5)", time},
+        {u"SELECT COUNT(*) FROM gn_divip a, gn_divip b, gn_divip c, gn_divip d, gn_divip e, gn_divip f", nullptr, time},
+        {u"WITH RECURSIVE c(s) AS (SELECT 'x' UNION ALL SELECT s || s FROM c) SELECT max(s) FROM c",
+         u"SELECT repeat('x', 2000000)", size},
         {u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 900)"
-         u" SELECT printf('%.*c', 2000, 'x') FROM c", size},
+         u" SELECT printf('%.*c', 2000, 'x') FROM c", u"SELECT repeat('x', 2000) FROM generate_series(1, 900)", size},
     };
     for (int round = 0; round < 2; ++round)
-        for (const auto &c : cases)
-            EXPECT_EQ(errorOf([&] { temporal.GetRecords(QString::fromUtf16(c.sql), {}); }), c.message)
-                << QString::fromUtf16(c.sql).toStdString();
+        for (const auto &c : cases) {
+            const QString sql = QString::fromUtf16(testdb::OnPg() && c.onPg ? c.onPg : c.sql);
+            EXPECT_EQ(errorOf([&] { temporal.GetRecords(sql, {}); }), c.message) << sql.toStdString();
+        }
     // Within the limits every row comes.
-    EXPECT_EQ(temporal.GetRecords(u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 1000)"
-                                  u" SELECT x FROM c"_s, {}).RowCount(), 1000);
+    EXPECT_EQ(temporal.GetRecords(testdb::Pick(u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 1000)"
+                                               u" SELECT x FROM c"_s,
+                                               u"SELECT x FROM generate_series(1, 1000) x"_s), {}).RowCount(), 1000);
     EXPECT_EQ(server->Provider(u"DtsPSelPreem"_s).GetRecords(QString(), scenario(1, 2025, 1)).RowCount(),
               db.Count(u"NM_PREEM WHERE COD_EMPR = 1 AND ANO_PRES = 2025 AND SEC_PRES = 1"_s));
 }
@@ -393,7 +457,8 @@ TEST_F(ProvidersTest, BadInputRaisesTheServerMessageAndTheServerStaysUsable)
     EXPECT_EQ(errorOf([&] { server->Provider(u"DtsPNada"_s); }),
               u"El servidor de aplicaciones no tiene el proveedor \"DtsPNada\"."_s);
     data::IProvider &temporal = server->Provider(u"DtsPTemporal"_s);
-    EXPECT_TRUE(errorOf([&] { temporal.GetRecords(u"SELECT * FROM NO_EXISTE"_s, {}); }).contains(u"no such table"_s));
+    EXPECT_TRUE(errorOf([&] { temporal.GetRecords(u"SELECT * FROM NO_EXISTE"_s, {}); })
+                    .contains(testdb::Pick(u"no such table"_s, u"does not exist"_s)));
     EXPECT_TRUE(errorOf([&] { temporal.GetRecords(u"SELEC mal"_s, {}); }).contains(u"syntax error"_s));
     EXPECT_EQ(errorOf([&] { temporal.GetRecords(QString(), {}); }),
               u"El proveedor \"DtsPTemporal\" no recibió el texto de la consulta."_s);

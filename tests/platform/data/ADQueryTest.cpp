@@ -95,7 +95,8 @@ TEST_F(ADQueryTest, AnApplyWithErrorsDoesNotCommitAndNeverResendsRows)
     EXPECT_EQ(q.ApplyUpdates(-1), 5); // no error raised for refused rows
     EXPECT_EQ(q.ChangeCount(), 50);   // not committed
     EXPECT_EQ(db.count(u"GN_DLOGE"_s), 45);
-    EXPECT_TRUE(q.ChangeLog().Entries().front().Error.contains(u"NOT NULL constraint failed"_s));
+    EXPECT_TRUE(q.ChangeLog().Entries().front().Error.contains(
+        testdb::Pick(u"NOT NULL constraint failed"_s, u"violates not-null constraint"_s)));
     line(u"ADMIN"_s);
     EXPECT_EQ(q.ApplyUpdates(-1), 0); // only the new row goes
     EXPECT_EQ(db.count(u"GN_DLOGE"_s), 46);
@@ -129,7 +130,9 @@ TEST_F(ADQueryTest, WithoutCachedUpdatesPostWritesAtOnceAndARefusedPostLeavesNot
         line(QString());
         FAIL();
     } catch (const rtl::EDatabaseError &e) {
-        EXPECT_TRUE(e.Message().contains(u"NOT NULL constraint failed: GN_DLOGE.COD_USUA"_s)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(testdb::Pick(u"NOT NULL constraint failed: GN_DLOGE.COD_USUA"_s,
+                                                      u"null value in column \"cod_usua\" of relation \"gn_dloge\""_s)))
+            << e.Message().toStdString();
     }
     EXPECT_EQ(q.State(), dsInsert);
     EXPECT_EQ(db.count(u"GN_DLOGE"_s), 1);
@@ -180,7 +183,8 @@ TEST_F(ADQueryTest, RefusedStatementsRaiseTheDatabaseMessage)
         bad.Open();
         FAIL();
     } catch (const rtl::EDatabaseError &e) {
-        EXPECT_TRUE(e.Message().contains(u"no such column: NADA"_s)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(testdb::Pick(u"no such column: NADA"_s, u"column \"nada\" does not exist"_s)))
+            << e.Message().toStdString();
     }
     EXPECT_FALSE(bad.Active());
     bad.SetSQLText(u"INSERT INTO GN_DLOGE (ACT_HORA, COD_EMPR, COD_USUA) VALUES ('2020-01-01', 1, 'A'), ('2020-01-01', NULL, 'B')"_s);

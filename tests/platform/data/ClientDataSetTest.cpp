@@ -129,7 +129,9 @@ TEST_F(ClientDataSetTest, OpenWithoutProviderAndRefusedQueryRaise)
         bad.Open();
         FAIL();
     } catch (const rtl::EDatabaseError &e) {
-        EXPECT_TRUE(e.Message().contains(u"no such table: NO_EXISTE"_s)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(
+            testdb::Pick(u"no such table: NO_EXISTE"_s, u"relation \"no_existe\" does not exist"_s)))
+            << e.Message().toStdString();
     }
     EXPECT_FALSE(bad.Active());
 }
@@ -168,8 +170,8 @@ TEST_F(ClientDataSetTest, PostKeepsRowsPendingUntilApply)
     EXPECT_EQ(ins.ApplyUpdates(-1), 0);
     EXPECT_EQ(ins.ChangeCount(), 0);
     EXPECT_EQ(ins.RecordCount(), 1);
-    EXPECT_EQ(db.scalar(u"SELECT ACT_HORA || '|' || COD_EMPL || '|' || VAL_CONC FROM NM_PREEM WHERE ANO_PRES = 2025"_s),
-              u"2023-03-15 06:00:00.000|77.0|99.0"_s); // VAL_CONC had no value: the default applied
+    EXPECT_EQ(db.row(u"SELECT ACT_HORA, COD_EMPL, VAL_CONC FROM NM_PREEM WHERE ANO_PRES = 2025"_s),
+              u"2023-03-15 06:00:00.000|77|99"_s); // VAL_CONC had no value: the default applied
     EXPECT_EQ(ins.ApplyUpdates(-1), 0); // nothing pending
     EXPECT_EQ(provider->applyCalls, 1);
 }
@@ -185,7 +187,8 @@ TEST_F(ClientDataSetTest, CopyLoopReportsABadRowOnceAndKeepsGoing)
     openOn(ins, 1, 2023);
     EXPECT_EQ(copyRow(ins, 10), QString());
     const QString dup = copyRow(ins, 3); // already in the table
-    EXPECT_TRUE(dup.contains(u"UNIQUE constraint failed"_s)) << dup.toStdString();
+    EXPECT_TRUE(dup.contains(testdb::Pick(u"UNIQUE constraint failed"_s, u"duplicate key value violates unique constraint"_s)))
+        << dup.toStdString();
     EXPECT_EQ(copyRow(ins, 11), QString());
     EXPECT_EQ(copyRow(ins, 12), QString());
     EXPECT_EQ(provider->rowsSent, 4);                 // the refused row went once
@@ -329,8 +332,10 @@ TEST(ClientDataSetMemory, InMemoryTableKeepsInsertionOrderAndCutsLongLines)
 
 // A large select read in pieces: the same cells as in one read, `between` after every piece
 // but the last, every row held before the dataset opens, a failing select raised as by Open.
-TEST(ClientDataSetPieces, ReadsTheSameRowsInPiecesAndReportsAFailingSelect)
+// The fixture's SQL (printf, blob literals, rowid) is SQLite's.
+TEST(ClientDataSetPiecesSqliteOnly, ReadsTheSameRowsInPiecesAndReportsAFailingSelect)
 {
+    NV_ONLY_ON_SQLITE();
     TempDb db;
     db.exec(u"CREATE TABLE T (N INTEGER, F DOUBLE PRECISION, C CHAR(8), W VARCHAR(20), D TIMESTAMP, B BLOB)"_s);
     db.exec(u"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000) "

@@ -18,19 +18,20 @@ class DataSetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        db.exec(u"CREATE TABLE gn_divip (cod_pais SMALLINT, cod_dpto SMALLINT, cod_mpio SMALLINT, "
+        db.exec(u"CREATE TABLE gn_divip (orden INTEGER, cod_pais SMALLINT, cod_dpto SMALLINT, cod_mpio SMALLINT, "
                 u"cod_loca SMALLINT, nom_mpio VARCHAR(30))"_s);
         const char16_t *rows[] = {
             u"(170, 0, 0, 0, 'Colombia raíz')", u"(170, 5, 0, 0, 'Antioquia')", u"(170, 5, 1, 0, 'Medellín')",
             u"(170, 5, 2, 0, 'Abejorral')", u"(170, 11, 0, 0, 'Bogotá')", u"(170, 11, 1, 0, 'Bogotá D.C.')",
             u"(170, 11, 1, 3, 'Usaquén')", u"(862, 5, 0, 0, 'Apure')", u"(862, 5, 1, 0, NULL)",
         };
+        int order = 0;
         for (const char16_t *r : rows)
-            db.exec(u"INSERT INTO gn_divip VALUES "_s + QString::fromUtf16(r));
+            db.exec(u"INSERT INTO gn_divip VALUES (%1, "_s.arg(++order) + QString::fromUtf16(r).mid(1));
         provider = std::make_unique<TableProvider>(*db.conn, u"gn_divip"_s);
         cds.SetName(u"QryMpio"_s);
         cds.SetProvider(provider.get());
-        cds.SetCommandText(u"select cod_pais, cod_dpto, cod_mpio, cod_loca, nom_mpio from gn_divip order by rowid\r\n"_s);
+        cds.SetCommandText(u"select cod_pais, cod_dpto, cod_mpio, cod_loca, nom_mpio from gn_divip order by orden\r\n"_s);
     }
     TempDb db;
     std::unique_ptr<TableProvider> provider;

@@ -186,7 +186,7 @@ TEST_F(FieldsTest, DynamicFieldsFollowTheResultColumns)
     db.exec(u"INSERT INTO K (S, C, H) VALUES (3, 'ab', '2020-12-31 12:00:00.000')"_s);
     TADQuery q;
     q.SetConnection(db.conn.get());
-    q.SetSQLText(u"SELECT S, C, H, COUNT(*) AS CONTEO FROM K"_s);
+    q.SetSQLText(u"SELECT S, C, H, (SELECT COUNT(*) FROM K) AS CONTEO FROM K"_s);
     q.Open();
     ASSERT_EQ(q.FieldCount(), 4);
     EXPECT_NE(qobject_cast<TSmallintField *>(q.Fields(0)), nullptr);

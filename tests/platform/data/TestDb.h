@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestEngine.h"
+
 #include "platform/data/PacketIO.h"
 #include "platform/data/Provider.h"
 #include "platform/data/TableWriter.h"
@@ -7,31 +9,46 @@
 #include "platform/db/ADStatement.h"
 
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 
-// A fresh SQLite file per test. NV_TEST_QT_CURSOR=1 runs the statements through QSqlQuery, the
-// path that other drivers take.
+// A fresh database per test on the engine of the run (tests/common/TestEngine.h); statements
+// given to exec are in SQLite's spelling. NV_TEST_QT_CURSOR=1 runs SQLite's statements through
+// QSqlQuery (a diagnostic setting).
 struct TempDb
 {
     TempDb()
     {
+        EXPECT_TRUE(database.Ok()) << database.Error().toStdString();
         conn = std::make_unique<db::TADConnection>();
         conn->SetName(QStringLiteral("DBPrueba"));
-        conn->SetParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("DATABASE=") + dir.filePath(QStringLiteral("t.db"))});
+        conn->SetParams(database.Params());
         if (qEnvironmentVariableIntValue("NV_TEST_QT_CURSOR") == 1)
             conn->AddParam(QStringLiteral("Cursor=Qt"));
     }
-    void exec(const QString &sql) { conn->ExecSQL(sql); }
+    void exec(const QString &sql) { conn->ExecSQL(testdb::Dialect(sql)); }
     QString scalar(const QString &sql)
     {
         db::TADStatement st(*conn);
-        st.Prepare(sql);
+        st.Prepare(testdb::Dialect(sql));
         st.Open();
         return st.Next() ? st.AsText(0) : QString();
     }
+    // The first row's cells as the db layer reads them, joined by '|'.
+    QString row(const QString &sql)
+    {
+        db::TADStatement st(*conn);
+        st.Prepare(testdb::Dialect(sql));
+        st.Open();
+        QStringList cells;
+        if (st.Next())
+            for (int c = 0; c < st.ColumnCount(); ++c)
+                cells.append(st.AsText(c));
+        return cells.join(u'|');
+    }
     int count(const QString &table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
 
-    QTemporaryDir dir;
+    testdb::TDatabase database;
     std::unique_ptr<db::TADConnection> conn;
 };
 

@@ -1,11 +1,16 @@
+#include "TestEngine.h"
+
 #include "platform/db/ADConnection.h"
 #include "platform/db/ADStatement.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using db::TADConnection;
@@ -15,11 +20,12 @@ namespace {
 class ConnectionTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { ASSERT_TRUE(database.Ok()) << database.Error().toStdString(); }
     std::unique_ptr<TADConnection> make()
     {
         auto c = std::make_unique<TADConnection>();
         c->SetName(u"DBPrueba"_s);
-        c->SetParams({u"DriverID=SQLite"_s, u"DATABASE="_s + dir.filePath(u"prueba.db"_s)});
+        c->SetParams(database.Params());
         return c;
     }
     QString scalar(TADConnection &c, const QString &sql)
@@ -30,15 +36,34 @@ protected:
         EXPECT_TRUE(st.Next());
         return st.AsText(0);
     }
-    QTemporaryDir dir;
+    testdb::TDatabase database;
 };
 
-TEST_F(ConnectionTest, OpensOnFirstStatementWithWalAndNormalSync)
+TEST_F(ConnectionTest, OpensOnFirstStatement)
 {
     auto c = make();
     EXPECT_FALSE(c->Connected());
     c->ExecSQL(u"CREATE TABLE T (A INTEGER)"_s);
     EXPECT_TRUE(c->Connected());
+    EXPECT_EQ(c->IsSQLite(), !testdb::OnPg());
+    EXPECT_EQ(c->IsPostgreSQL(), testdb::OnPg());
+}
+
+// SQLite's own settings: WAL and synchronous=NORMAL.
+class ConnectionSqliteOnlyTest : public ConnectionTest
+{
+protected:
+    void SetUp() override
+    {
+        NV_ONLY_ON_SQLITE();
+        ConnectionTest::SetUp();
+    }
+};
+
+TEST_F(ConnectionSqliteOnlyTest, OpensWithWalAndNormalSync)
+{
+    auto c = make();
+    c->ExecSQL(u"CREATE TABLE T (A INTEGER)"_s);
     EXPECT_EQ(scalar(*c, u"PRAGMA journal_mode"_s), u"wal"_s);
     EXPECT_EQ(scalar(*c, u"PRAGMA synchronous"_s), u"1"_s); // NORMAL
     EXPECT_EQ(c->DriverName(), u"SQLite"_s);
@@ -112,18 +137,22 @@ TEST_F(ConnectionTest, RefusedStatementCarriesTheDatabaseMessageAndLeavesNoParti
 {
     auto c = make();
     c->ExecSQL(u"CREATE TABLE T (A INTEGER PRIMARY KEY)"_s);
+    const bool pg = testdb::OnPg();
     try {
         c->ExecSQL(u"SELECT * FROM NO_EXISTE"_s);
         FAIL();
     } catch (const rtl::EDatabaseError &e) {
-        EXPECT_TRUE(e.Message().contains(u"no such table: NO_EXISTE"_s)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(pg ? u"relation \"no_existe\" does not exist"_s : u"no such table: NO_EXISTE"_s))
+            << e.Message().toStdString();
     }
     c->ExecSQL(u"INSERT INTO T VALUES (1)"_s);
     try {
         c->ExecSQL(u"INSERT INTO T VALUES (2), (3), (1)"_s);
         FAIL();
     } catch (const rtl::EDatabaseError &e) {
-        EXPECT_TRUE(e.Message().contains(u"UNIQUE constraint failed"_s)) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(pg ? u"duplicate key value violates unique constraint"_s
+                                            : u"UNIQUE constraint failed"_s))
+            << e.Message().toStdString();
     }
     EXPECT_EQ(scalar(*c, u"SELECT COUNT(*) FROM T"_s), u"1"_s);
 }
@@ -152,7 +181,7 @@ TEST_F(ConnectionTest, RollbackLeavesNoRow)
     EXPECT_EQ(scalar(*c, u"SELECT COUNT(*) FROM T"_s), u"1"_s);
 }
 
-TEST_F(ConnectionTest, RefusedCommitRaisesTheDatabaseMessageAndRollsBack)
+TEST_F(ConnectionSqliteOnlyTest, RefusedCommitRaisesTheDatabaseMessageAndRollsBack)
 {
     auto c = make();
     c->ExecSQL(u"PRAGMA foreign_keys = ON"_s);
@@ -200,7 +229,7 @@ TEST_F(ConnectionTest, InTransactionIsTheEnginesStateAlsoAfterABeginRunAsAStatem
     EXPECT_EQ(scalar(*c, u"SELECT COUNT(*) FROM T"_s), u"0"_s);
 }
 
-TEST_F(ConnectionTest, ExtensionsAndTheTwoArgumentFts3TokenizerAreOff)
+TEST_F(ConnectionSqliteOnlyTest, ExtensionsAndTheTwoArgumentFts3TokenizerAreOff)
 {
     auto c = make();
     const struct { const char16_t *sql; const char16_t *refusal; } cases[] = {
@@ -238,20 +267,93 @@ TEST_F(ConnectionTest, EachObjectHasItsOwnQtConnectionRemovedOnDestruction)
     EXPECT_FALSE(QSqlDatabase::contains(second));
 }
 
-TEST_F(ConnectionTest, OpeningErrorNeverShowsThePassword)
+TEST_F(ConnectionTest, AServerThatIsDownIsNamedWithItsPortAndThePasswordNever)
 {
-    if (!QSqlDatabase::isDriverAvailable(u"QPSQL"_s))
-        GTEST_SKIP() << "QPSQL not installed";
     TADConnection c;
     c.SetParams({u"DriverID=PG"_s, u"SERVER=127.0.0.1"_s, u"PORT=1"_s, u"DATABASE=NORVIA"_s,
                  u"USER_NAME=NORVIA"_s, u"PASSWORD=Secreto-42"_s});
+    QElapsedTimer clock;
+    clock.start();
     try {
         c.Open();
         FAIL();
     } catch (const rtl::EDatabaseError &e) {
         EXPECT_FALSE(e.Message().contains(u"Secreto-42"_s)) << e.Message().toStdString();
-        EXPECT_TRUE(e.Message().contains(u"NORVIA"_s));
+        EXPECT_TRUE(e.Message().startsWith(u"No se pudo conectar con el servidor PostgreSQL «127.0.0.1», puerto 1 "
+                                           u"(base de datos 'NORVIA')"_s))
+            << e.Message().toStdString();
     }
+    EXPECT_LT(clock.elapsed(), (TADConnection::kConnectTimeoutSeconds + 1) * 1000);
+    EXPECT_FALSE(c.Connected());
+}
+
+TEST_F(ConnectionTest, ChrAppendsLineBreaksAsTheLogsUpdateDoes)
+{
+    auto c = make();
+    c->ExecSQL(u"CREATE TABLE L (K INTEGER, TXT_ERRO TEXT)"_s);
+    c->ExecSQL(u"INSERT INTO L VALUES (1, 'uno')"_s);
+    c->ExecSQL(u"UPDATE L SET TXT_ERRO = TXT_ERRO || CHR(13)||CHR(10) || :PST_TXT_ERRO WHERE K = :K"_s,
+               {rtl::Variant(u"dos"_s), rtl::Variant(1)});
+    EXPECT_EQ(scalar(*c, u"SELECT TXT_ERRO FROM L"_s), u"uno\r\ndos"_s);
+}
+
+// What only PostgreSQL needs: statements the server cannot prepare, its own transaction state,
+// and the password from libpq's password file.
+class ConnectionPgOnlyTest : public ConnectionTest
+{
+protected:
+    void SetUp() override
+    {
+        NV_ONLY_ON_PG();
+        ConnectionTest::SetUp();
+    }
+};
+
+TEST_F(ConnectionPgOnlyTest, LocksSettingsAndTransactionStatementsRun)
+{
+    auto c = make();
+    c->ExecSQL(u"CREATE TABLE GN_CORMT (COD_EMPR SMALLINT)"_s);
+    EXPECT_FALSE(c->InTransaction());
+    c->ExecSQL(u"BEGIN"_s);
+    EXPECT_TRUE(c->InTransaction());
+    c->ExecSQL(u"LOCK TABLE GN_CORMT IN EXCLUSIVE MODE"_s);
+    c->ExecSQL(u"SET LOCAL statement_timeout = 5000"_s);
+    c->ExecSQL(u"INSERT INTO GN_CORMT VALUES (1)"_s);
+    c->ExecSQL(u"COMMIT"_s);
+    EXPECT_FALSE(c->InTransaction());
+    c->StartTransaction();
+    EXPECT_TRUE(c->InTransaction());
+    // A failed statement aborts the server's transaction; it still counts until it ends.
+    EXPECT_THROW(c->ExecSQL(u"SELECT * FROM NO_EXISTE"_s), rtl::EDatabaseError);
+    EXPECT_TRUE(c->InTransaction());
+    EXPECT_THROW(c->Commit(), rtl::EDatabaseError);
+    EXPECT_FALSE(c->InTransaction());
+    EXPECT_EQ(scalar(*c, u"SELECT COUNT(*) FROM GN_CORMT"_s), u"1"_s);
+}
+
+TEST_F(ConnectionPgOnlyTest, ThePasswordComesFromLibpqsPasswordFile)
+{
+    const QString role = u"nv_clave_%1"_s.arg(::getpid());
+    ASSERT_TRUE(testdb::AdminExec(u"DROP ROLE IF EXISTS %1; CREATE ROLE %1 LOGIN PASSWORD 'Clave-Libpq-7'"_s.arg(role)));
+    const QString pgpass = database.Folder() + u"/pgpass"_s;
+    QFile file(pgpass);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(u"127.0.0.1:%1:*:%2:Clave-Libpq-7\n"_s.arg(testdb::Cluster().Port).arg(role).toUtf8());
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    qputenv("PGPASSFILE", QFile::encodeName(pgpass));
+    TADConnection c;
+    c.SetParams({u"DriverID=PG"_s, u"SERVER=127.0.0.1"_s, u"PORT="_s + QString::number(testdb::Cluster().Port),
+                 u"DATABASE="_s + database.Name(), u"USER_NAME="_s + role});
+    EXPECT_EQ(scalar(c, u"SELECT current_user"_s), role);
+    c.Close();
+    // A wrong one in the file is refused by the server.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(u"127.0.0.1:*:*:%1:otra\n"_s.arg(role).toUtf8());
+    file.close();
+    EXPECT_THROW(c.Open(), rtl::EDatabaseError);
+    qunsetenv("PGPASSFILE");
+    testdb::AdminExec(u"DROP ROLE IF EXISTS %1"_s.arg(role));
 }
 
 } // namespace

@@ -32,6 +32,10 @@ TEST(SqlParamsTest, MarkersOutsideQuotesCommentsAndCasts)
         EXPECT_EQ(p.Names, c.names) << c.sql.toStdString();
         EXPECT_EQ(p.Occurrence, c.occurrence) << c.sql.toStdString();
     }
+    // PostgreSQL's form numbers each name once, so a repeated name is one parameter.
+    EXPECT_EQ(db::ParseSql(cases[1].sql).Numbered, u"UPDATE T SET X = X || CHR(13) || $1 WHERE K = $2 AND J = $2"_s);
+    EXPECT_EQ(db::ParseSql(cases[2].sql).Numbered,
+              u"SELECT ':NO', \"a:b\", x::text -- :NADA\nFROM T /* :TAMPOCO */ WHERE A=$1"_s);
 }
 
 TEST(SqlDateTimeTest, IsoTextBothWays)

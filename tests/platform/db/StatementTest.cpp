@@ -1,3 +1,5 @@
+#include "TestEngine.h"
+
 #include "platform/db/ADConnection.h"
 #include "platform/db/ADStatement.h"
 #include "platform/rtl/Exceptions.h"
@@ -10,26 +12,29 @@ using namespace db;
 
 namespace {
 
-// Each case runs on the native SQLite cursor and on the QSqlQuery one that other drivers use.
+// On SQLite each case runs on the native cursor and on the QSqlQuery one (a diagnostic
+// setting); on PostgreSQL on libpq (the QtCursor cases are left out there).
 class StatementTest : public ::testing::TestWithParam<bool>
 {
 protected:
     void SetUp() override
     {
-        conn.SetParams({u"DriverID=SQLite"_s, u"DATABASE="_s + dir.filePath(u"s.db"_s)});
+        ASSERT_TRUE(database.Ok()) << database.Error().toStdString();
+        conn.SetParams(database.Params());
         if (GetParam())
             conn.AddParam(u"Cursor=Qt"_s);
-        conn.ExecSQL(u"CREATE TABLE T (F CHAR(8), V VARCHAR(6), S SMALLINT, I INTEGER, L BIGINT, "
-                     u"D DOUBLE PRECISION, H TIMESTAMP, M TEXT, B BLOB)"_s);
+        conn.ExecSQL(testdb::Dialect(u"CREATE TABLE T (F CHAR(8), V VARCHAR(6), S SMALLINT, I INTEGER, L BIGINT, "
+                                     u"D DOUBLE PRECISION, H TIMESTAMP, M TEXT, B BLOB)"_s));
     }
-    QTemporaryDir dir;
+    testdb::TDatabase database;
     TADConnection conn;
 };
 
 TEST_P(StatementTest, DeclaredTypesGiveColumnKinds)
 {
+    conn.ExecSQL(u"INSERT INTO T (S) VALUES (1)"_s);
     TADStatement st(conn);
-    st.Prepare(u"SELECT T.*, COUNT(*) AS CONTEO, 'x' AS LETRA FROM T"_s);
+    st.Prepare(u"SELECT T.*, (SELECT COUNT(*) FROM T) AS CONTEO, 'x' AS LETRA FROM T"_s);
     st.Open();
     ASSERT_TRUE(st.Next());
     struct Want { const char16_t *name; TFieldType type; int size; bool fixed; };
@@ -74,7 +79,8 @@ TEST_P(StatementTest, TypedValuesRoundTripAndDateTimesAreIsoText)
     EXPECT_EQ(sel.AsInt64(3), (int64_t(1) << 40));
     EXPECT_DOUBLE_EQ(sel.AsFloat(4), 12.625);
     EXPECT_DOUBLE_EQ(sel.AsDateTime(5), 0.0);
-    EXPECT_EQ(sel.AsText(8), u"1899-12-30 00:00:00.000"_s);
+    // Each engine's own text of a date-time: the stored ISO text, or PostgreSQL's.
+    EXPECT_EQ(sel.AsText(8), testdb::OnPg() ? u"1899-12-30 00:00:00"_s : u"1899-12-30 00:00:00.000"_s);
     EXPECT_TRUE(sel.IsNull(6));
     EXPECT_EQ(sel.AsText(6), QString());
     EXPECT_TRUE(sel.Value(6).IsNull());

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "platform/suite/DCOMConnection.h"
-#include "schema/DemoData.h"
 #include "schema/Schema.h"
+
+#include "TestEngine.h"
 
 #include <QFile>
 #include <QMap>
@@ -17,32 +18,28 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// A fresh copy of a generated demo database per test, and the suite's connection to the
-// in-process application server on it (logged in as the demo user, company 1). The demo is
-// generated once per process.
+// A fresh copy of the demo database per test on the engine of the run, and the suite's
+// connection to the in-process application server on it (logged in as the demo user, company
+// 1).
 class DemoServer
 {
 public:
-    // setup: statements run on the copy before the server opens it (test data).
-    explicit DemoServer(const QStringList &setup = {})
+    // setup: statements run on the copy before the server opens it (test data), in SQLite's
+    // spelling (testdb::Dialect).
+    explicit DemoServer(const QStringList &setup = {}) : demo_(testdb::Demo(6)), database_(demo_)
     {
-        const Master &m = TheMaster();
-        if (!m.ok) {
-            ADD_FAILURE() << "demo database: " << m.error.toStdString();
+        if (!database_.Ok()) {
+            ADD_FAILURE() << "demo database: " << database_.Error().toStdString();
             return;
         }
-        path_ = dir_.filePath(QStringLiteral("suite.sqlite"));
-        if (!QFile::copy(m.path, path_)) {
-            ADD_FAILURE() << "cannot copy the demo database";
-            return;
-        }
+        path_ = database_.Location();
         for (const QString &sql : setup)
             Exec(sql);
         connection_.SetName(QStringLiteral("DCOMCnction"));
         connection_.SetComputerName(path_);
         connection_.SetAlias(QStringLiteral("DBNorvia"));
         connection_.SetUserName(QStringLiteral("DEMO"));
-        connection_.SetPassword(m.password);
+        connection_.SetPassword(demo_.Password);
         connection_.SetCompany(1);
         connection_.Open();
     }
@@ -70,58 +67,26 @@ public:
     {
         WithDb([&](QSqlDatabase &db) {
             QSqlQuery q(db);
-            if (!q.exec(sql))
+            if (!q.exec(testdb::Dialect(sql)))
                 ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
         });
     }
 
 private:
-    struct Master
-    {
-        QTemporaryDir dir;
-        QString path;
-        QString password;
-        QString error;
-        bool ok = false;
-    };
-
-    static const Master &TheMaster()
-    {
-        static Master m = [] {
-            Master r;
-            schema::DemoOptions options;
-            options.passwordFile = r.dir.filePath(QStringLiteral("demo.pw"));
-            options.employeesPerScenario = 6;
-            r.path = r.dir.filePath(QStringLiteral("demo.sqlite"));
-            const schema::DemoResult result = schema::GenerateDemo(r.path, options);
-            r.ok = result.ok;
-            r.error = result.error;
-            QFile pw(options.passwordFile);
-            if (r.ok && pw.open(QIODevice::ReadOnly))
-                r.password = QTextStream(&pw).readLine().trimmed();
-            return r;
-        }();
-        return m;
-    }
-
     template <class F>
     void WithDb(F &&f) const
     {
-        const QString name = QStringLiteral("demo_direct_%1").arg(++s_counter);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(path_);
-            if (db.open())
-                f(db);
-            else
-                ADD_FAILURE() << "cannot open " << path_.toStdString();
-            db.close();
+        testdb::TQtConnection direct(database_.Params());
+        if (!direct.Opened()) {
+            ADD_FAILURE() << "cannot open " << path_.toStdString() << ": " << direct.Error().toStdString();
+            return;
         }
-        QSqlDatabase::removeDatabase(name);
+        QSqlDatabase db = direct.Db();
+        f(db);
     }
 
-    static inline int s_counter = 0;
-    QTemporaryDir dir_;
+    const testdb::TDemo &demo_;
+    testdb::TDatabase database_;
     QString path_;
     suite::SDCOMConnection connection_;
 };
