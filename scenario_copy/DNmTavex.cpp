@@ -56,7 +56,7 @@ void TDtmNmTavex::AbrirEscenario(suite::SClientDataSet *pQry, int16_t pSmAnoPres
     params[1].SetValue(rtl::Variant(pSmAnoPres));
     params[2].SetValue(rtl::Variant(pSmSecPres));
     if (pBoBombear)
-        pQry->OpenInPieces([] { ui::Application().ProcessMessages(); });
+        pQry->OpenInChunks([] { ui::Application().ProcessMessages(); });
     else
         pQry->Open();
 }

@@ -119,7 +119,7 @@ public:
 
     // Closes a dataset of a scenario query and opens it on the current company (the
     // application's Tag, sent as a 32-bit value) and the given year and sequence (16-bit),
-    // setting its three parameters by position. With pBoBombear the rows are read in pieces
+    // setting its three parameters by position. With pBoBombear the rows are read in chunks
     // with the message pump between them, so that a large select leaves the window alive.
     void AbrirEscenario(suite::SClientDataSet *pQry, int16_t pSmAnoPres, int16_t pSmSecPres,
                         bool pBoBombear = false);

@@ -45,7 +45,7 @@ public:
     void CheckStatement(const QString &sql, const QString &who);
 
     // Runs `sql` with `params` bound to its :NAME markers and answers every row.
-    // With `between`, the rows are read in pieces with `between` called between two pieces
+    // With `between`, the rows are read in chunks with `between` called between two chunks
     // (data::ReadPacket); the time spent in it does not count against the time limit.
     data::TDataPacket Query(const QString &sql, const data::TParams &params,
                             const std::function<void()> &between = {});

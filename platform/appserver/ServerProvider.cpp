@@ -25,7 +25,7 @@ data::TDataPacket TServerProvider::GetRecords(const QString &commandText, const 
     return getRecords(commandText, params, {});
 }
 
-data::TDataPacket TServerProvider::GetRecordsInPieces(const QString &commandText, const data::TParams &params,
+data::TDataPacket TServerProvider::GetRecordsInChunks(const QString &commandText, const data::TParams &params,
                                                       const std::function<void()> &between)
 {
     return getRecords(commandText, params, between);

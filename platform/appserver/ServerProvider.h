@@ -27,7 +27,7 @@ struct TOwnQuery
 // takes client texts and one was sent; otherwise its own query. Either runs on the server's
 // read-only connection within the server's query limits (TReadOnlyGuard::Query), values bound
 // to the :NAME markers, never pasted into the text.
-// GetRecordsInPieces reads the same rows in pieces, calling `between` after each piece.
+// GetRecordsInChunks reads the same rows in chunks, calling `between` after each chunk.
 // ApplyInserts writes the rows into the provider's table on the writing connection, each row
 // its own committed transaction, through one table writer kept for the provider's life (its
 // prepared INSERTs are reused from one apply to the next). A provider without table refuses
@@ -52,7 +52,7 @@ public:
     const QString &Table() const { return m_def.Table; }
 
     data::TDataPacket GetRecords(const QString &commandText, const data::TParams &params) override;
-    data::TDataPacket GetRecordsInPieces(const QString &commandText, const data::TParams &params,
+    data::TDataPacket GetRecordsInChunks(const QString &commandText, const data::TParams &params,
                                          const std::function<void()> &between) override;
     data::TApplyResult ApplyInserts(const data::TDataPacket &rows, int maxErrors) override;
 

@@ -50,10 +50,10 @@ TDataPacket TClientDataSet::DoGetRecords(const QString &commandText, const TPara
     IProvider *p = ResolveProvider();
     if (!p)
         DatabaseError(QStringLiteral("Falta el proveedor de datos o el paquete de datos"));
-    return m_between ? p->GetRecordsInPieces(commandText, params, m_between) : p->GetRecords(commandText, params);
+    return m_between ? p->GetRecordsInChunks(commandText, params, m_between) : p->GetRecords(commandText, params);
 }
 
-void TClientDataSet::OpenInPieces(std::function<void()> between)
+void TClientDataSet::OpenInChunks(std::function<void()> between)
 {
     m_between = std::move(between);
     try {

@@ -36,8 +36,8 @@ namespace data {
 // a dataset that came from a provider (the provider writes inserts only); an in-memory table
 // (CreateDataSet, XML) edits its rows freely.
 //
-// OpenInPieces(between) opens as Open does, asking the provider for its rows in pieces
-// (IProvider::GetRecordsInPieces) with `between` called between two pieces; every row is held
+// OpenInChunks(between) opens as Open does, asking the provider for its rows in chunks
+// (IProvider::GetRecordsInChunks) with `between` called between two chunks; every row is held
 // before it returns, and a failure is raised as by Open.
 //
 // Close drops the rows and the change log.
@@ -64,7 +64,7 @@ public:
     // Closes the dataset and opens it on a copy of a packet.
     void SetData(const TDataPacket &packet);
 
-    void OpenInPieces(std::function<void()> between);
+    void OpenInChunks(std::function<void()> between);
 
     IProvider *Provider() const { return m_provider; }
     void SetProvider(IProvider *provider) { m_provider = provider; }
@@ -90,8 +90,8 @@ protected:
     // The provider the hooks use by default.
     virtual IProvider *ResolveProvider() { return m_provider; }
     virtual TDataPacket DoGetRecords(const QString &commandText, const TParams &params);
-    // What OpenInPieces runs between two pieces; empty for Open.
-    const std::function<void()> &BetweenPieces() const { return m_between; }
+    // What OpenInChunks runs between two chunks; empty for Open.
+    const std::function<void()> &BetweenChunks() const { return m_between; }
     virtual TApplyResult DoApplyInserts(const TDataPacket &rows, int maxErrors);
 
     TDataPacket InternalOpen() override;

@@ -148,7 +148,7 @@ constexpr int kRowsPerLook = 128;
 } // namespace
 
 TDataPacket ReadPacket(db::TADStatement &st, const TReadLimits &limits, const std::function<void()> &between,
-                       std::chrono::nanoseconds piece)
+                       std::chrono::nanoseconds chunk)
 {
     // The first row settles the kinds of undeclared columns.
     bool more = st.Next();
@@ -194,7 +194,7 @@ TDataPacket ReadPacket(db::TADStatement &st, const TReadLimits &limits, const st
         more = st.Next();
         if (between && more && ++sinceLook == kRowsPerLook) {
             sinceLook = 0;
-            if (clock.nsecsElapsed() >= piece.count()) {
+            if (clock.nsecsElapsed() >= chunk.count()) {
                 between();
                 clock.restart();
             }
@@ -232,13 +232,13 @@ void BindCell(db::TADStatement &st, int index, const TDataPacket &p, int row, in
 
 TDataPacket RunQuery(db::TADConnection &connection, const QString &sql, const TParams &params,
                      const TReadLimits &limits, const std::function<void()> &between,
-                     std::chrono::nanoseconds piece)
+                     std::chrono::nanoseconds chunk)
 {
     db::TADStatement st(connection);
     st.Prepare(sql);
     BindParams(st, params);
     st.Open();
-    return ReadPacket(st, limits, between, piece);
+    return ReadPacket(st, limits, between, chunk);
 }
 
 } // namespace data

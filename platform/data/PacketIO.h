@@ -18,16 +18,16 @@ struct TReadLimits
     int64_t MaxBytes = 0;
 };
 
-// How long a piece of a read in pieces lasts unless told.
-inline constexpr std::chrono::milliseconds kReadPiece{8};
+// How long a chunk of a read in chunks lasts unless told.
+inline constexpr std::chrono::milliseconds kReadChunk{8};
 
 // Reads every remaining row of an opened statement into a packet; the columns are the
 // statement's (kind, size, fixed, required). Past a bound the read stops and raises
 // rtl::EDatabaseError, in Spanish, naming the bound. With `between`, the rows are read in
-// pieces of about `piece` (the clock is read every 128 rows) and `between` is called after each
-// piece but the last; a piece of 0 calls it every 128 rows.
+// chunks of about `chunk` (the clock is read every 128 rows) and `between` is called after each
+// chunk but the last; a chunk of 0 calls it every 128 rows.
 DATA_API TDataPacket ReadPacket(db::TADStatement &statement, const TReadLimits &limits = {},
-                                const std::function<void()> &between = {}, std::chrono::nanoseconds piece = kReadPiece);
+                                const std::function<void()> &between = {}, std::chrono::nanoseconds chunk = kReadChunk);
 
 // Binds each :NAME of a prepared statement from the parameter of that name (letter case
 // ignored), by its declared type; a parameter without value binds NULL. A marker without a
@@ -38,10 +38,10 @@ DATA_API void BindParams(db::TADStatement &statement, const TParams &params);
 DATA_API void BindCell(db::TADStatement &statement, int index, const TDataPacket &packet, int row, int column);
 
 // Runs a query text with parameters and answers all its rows (what a provider's GetRecords
-// does); `between` and `piece` as for ReadPacket.
+// does); `between` and `chunk` as for ReadPacket.
 DATA_API TDataPacket RunQuery(db::TADConnection &connection, const QString &sql, const TParams &params,
                               const TReadLimits &limits = {}, const std::function<void()> &between = {},
-                              std::chrono::nanoseconds piece = kReadPiece);
+                              std::chrono::nanoseconds chunk = kReadChunk);
 
 // The message of a read stopped past a size of `bytes`, as "... 256 MB ...".
 DATA_API QString SizeLimitMessage(int64_t bytes);

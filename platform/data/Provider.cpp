@@ -4,7 +4,7 @@ namespace data {
 
 IProvider::~IProvider() = default;
 
-TDataPacket IProvider::GetRecordsInPieces(const QString &commandText, const TParams &params,
+TDataPacket IProvider::GetRecordsInChunks(const QString &commandText, const TParams &params,
                                           const std::function<void()> &)
 {
     return GetRecords(commandText, params);

@@ -43,16 +43,16 @@ struct DATA_API TApplyResult
 // (Processed tells where); maxErrors -1 sets no limit. A failure of the whole call (no table,
 // no connection) may be raised instead; the client then counts every row it sent as failed.
 //
-// GetRecordsInPieces: the same answer as GetRecords, read in pieces of a few milliseconds with
-// `between` called after each piece but the last, so that a caller on the GUI thread may pump
+// GetRecordsInChunks: the same answer as GetRecords, read in chunks of a few milliseconds with
+// `between` called after each chunk but the last, so that a caller on the GUI thread may pump
 // its messages while a large result is read. Failures are raised as by GetRecords. A provider
-// that cannot read in pieces answers in one (the default).
+// that cannot read in chunks answers in one (the default).
 class DATA_API IProvider
 {
 public:
     virtual ~IProvider();
     virtual TDataPacket GetRecords(const QString &commandText, const TParams &params) = 0;
-    virtual TDataPacket GetRecordsInPieces(const QString &commandText, const TParams &params,
+    virtual TDataPacket GetRecordsInChunks(const QString &commandText, const TParams &params,
                                            const std::function<void()> &between);
     virtual TApplyResult ApplyInserts(const TDataPacket &rows, int maxErrors) = 0;
 };

@@ -330,10 +330,10 @@ TEST(ClientDataSetMemory, InMemoryTableKeepsInsertionOrderAndCutsLongLines)
     EXPECT_EQ(copy.FieldByName(u"TXT_ERRO"_s)->Size(), 1024);
 }
 
-// A large select read in pieces: the same cells as in one read, `between` after every piece
+// A large select read in chunks: the same cells as in one read, `between` after every chunk
 // but the last, every row held before the dataset opens, a failing select raised as by Open.
 // The fixture's SQL (printf, blob literals, rowid) is SQLite's.
-TEST(ClientDataSetPiecesSqliteOnly, ReadsTheSameRowsInPiecesAndReportsAFailingSelect)
+TEST(ClientDataSetChunksSqliteOnly, ReadsTheSameRowsInChunksAndReportsAFailingSelect)
 {
     NV_ONLY_ON_SQLITE();
     TempDb db;
@@ -348,14 +348,14 @@ TEST(ClientDataSetPiecesSqliteOnly, ReadsTheSameRowsInPiecesAndReportsAFailingSe
 
     int calls = 0;
     const TDataPacket whole = RunQuery(*db.conn, sql, {});
-    const TDataPacket pieces = RunQuery(*db.conn, sql, {}, {}, [&] { ++calls; }, std::chrono::nanoseconds(0));
+    const TDataPacket chunks = RunQuery(*db.conn, sql, {}, {}, [&] { ++calls; }, std::chrono::nanoseconds(0));
     EXPECT_EQ(calls, 999 / 128);
     ASSERT_EQ(whole.RowCount(), 1000);
-    ASSERT_EQ(pieces.RowCount(), 1000);
-    ASSERT_EQ(pieces.ColumnCount(), 6);
+    ASSERT_EQ(chunks.RowCount(), 1000);
+    ASSERT_EQ(chunks.ColumnCount(), 6);
     for (int r = 0; r < 1000; ++r)
         for (int c = 0; c < 6; ++c)
-            ASSERT_EQ(pieces.Value(r, c), whole.Value(r, c)) << r << ", " << c;
+            ASSERT_EQ(chunks.Value(r, c), whole.Value(r, c)) << r << ", " << c;
     // Cells as the setters store them.
     EXPECT_TRUE(whole.IsNull(6, 0));
     EXPECT_EQ(whole.AsText(2, 3), u"año 3"_s);
@@ -370,7 +370,7 @@ TEST(ClientDataSetPiecesSqliteOnly, ReadsTheSameRowsInPiecesAndReportsAFailingSe
     ds.SetProvider(&provider);
     ds.SetCommandText(sql);
     calls = 0;
-    ds.OpenInPieces([&] {
+    ds.OpenInChunks([&] {
         ++calls;
         EXPECT_FALSE(ds.Active());
     });
@@ -378,12 +378,12 @@ TEST(ClientDataSetPiecesSqliteOnly, ReadsTheSameRowsInPiecesAndReportsAFailingSe
     EXPECT_TRUE(ds.Active());
     EXPECT_EQ(ds.RecordCount(), 1000);
     ds.Close();
-    ds.Open(); // a later Open reads in one piece
+    ds.Open(); // a later Open reads in one chunk
     EXPECT_EQ(ds.RecordCount(), 1000);
     ds.Close();
 
     ds.SetCommandText(u"SELECT * FROM NO_EXISTE"_s);
-    QString byOpen, byPieces;
+    QString byOpen, byChunks;
     try {
         ds.Open();
     } catch (const rtl::EDatabaseError &e) {
@@ -391,12 +391,12 @@ TEST(ClientDataSetPiecesSqliteOnly, ReadsTheSameRowsInPiecesAndReportsAFailingSe
     }
     calls = 0;
     try {
-        ds.OpenInPieces([&] { ++calls; });
+        ds.OpenInChunks([&] { ++calls; });
     } catch (const rtl::EDatabaseError &e) {
-        byPieces = e.Message();
+        byChunks = e.Message();
     }
     EXPECT_TRUE(byOpen.contains(u"no such table"_s)) << byOpen.toStdString();
-    EXPECT_EQ(byPieces, byOpen);
+    EXPECT_EQ(byChunks, byOpen);
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(ds.Active());
 }

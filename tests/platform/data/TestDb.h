@@ -62,8 +62,8 @@ public:
         ++getCalls;
         return data::RunQuery(m_conn, commandText, params);
     }
-    // Pieces of 128 rows, whatever the clock says.
-    data::TDataPacket GetRecordsInPieces(const QString &commandText, const data::TParams &params,
+    // Chunks of 128 rows, whatever the clock says.
+    data::TDataPacket GetRecordsInChunks(const QString &commandText, const data::TParams &params,
                                          const std::function<void()> &between) override
     {
         ++getCalls;
