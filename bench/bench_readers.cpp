@@ -45,11 +45,11 @@ Figure Time(const std::function<void()> &run)
 // Words, runs of blanks, quoted groups and conditions, `size` characters in all.
 QString ParameterText(int size)
 {
-    const QString pieces[] = {u"uno "_s, u"dos   "_s, u"\"tres cuatro\" "_s, u"\"AND A = 1\" "_s, u"cinco\t6 "_s};
+    const QString fragments[] = {u"uno "_s, u"dos   "_s, u"\"tres cuatro\" "_s, u"\"AND A = 1\" "_s, u"cinco\t6 "_s};
     QString s;
     s.reserve(size + 16);
     for (int i = 0; s.size() < size; ++i)
-        s += pieces[i % 5];
+        s += fragments[i % 5];
     s.truncate(size);
     return s;
 }

@@ -1,4 +1,4 @@
-// The fuzz targets on seeded inputs made of each reader's own pieces, so that a short run
+// The fuzz targets on seeded inputs made of each reader's own fragments, so that a short run
 // reaches deep: a bounded stand-in for the libFuzzer programs. NV_FUZZ_ITERATIONS raises the
 // count for a longer run by hand.
 
@@ -21,13 +21,13 @@ int iterations()
 
 using Body = void (*)(const uint8_t *, size_t);
 
-// Inputs of up to `pieces` pieces drawn from `alphabet`, with now and then a random byte.
-void run(Body body, uint32_t seed, const std::vector<QByteArray> &alphabet, int pieces)
+// Inputs of up to `fragments` fragments drawn from `alphabet`, with now and then a random byte.
+void run(Body body, uint32_t seed, const std::vector<QByteArray> &alphabet, int fragments)
 {
     std::mt19937 gen(seed);
     for (int i = 0, n = iterations(); i < n; ++i) {
         QByteArray input;
-        const int count = int(gen() % uint32_t(pieces + 1));
+        const int count = int(gen() % uint32_t(fragments + 1));
         for (int k = 0; k < count; ++k) {
             if (gen() % 16 == 0)
                 input += char(gen() % 256);
