@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
+#include <sys/mman.h>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -92,7 +94,14 @@ public:
     }
 
 private:
-    void grow(size_t needed) { reallocate(std::max(needed, 2 * m_capacity + 16)); }
+    // Large blocks grow fourfold: a block the allocator cannot extend in place is copied, and
+    // every copy touches fresh pages; the unused tail is never touched and is given back by
+    // shrink_to_fit.
+    void grow(size_t needed)
+    {
+        const size_t factor = m_capacity * sizeof(T) >= kLargeBytes ? 4 : 2;
+        reallocate(std::max(needed, factor * m_capacity + 16));
+    }
     void reallocate(size_t count)
     {
         if (count == 0) {
@@ -106,6 +115,24 @@ private:
             throw std::bad_alloc();
         m_data = static_cast<T *>(p);
         m_capacity = count;
+        if (count * sizeof(T) >= kLargeBytes)
+            preferLargePages(p, count * sizeof(T));
+    }
+    // A block of many megabytes is first written row by row; large pages spare a fault on
+    // every 4 KB of it. A hint only: where the system has no such pages nothing changes.
+    static constexpr size_t kLargeBytes = size_t(4) << 20;
+    static void preferLargePages(void *p, size_t bytes)
+    {
+#ifdef MADV_HUGEPAGE
+        constexpr uintptr_t kPage = uintptr_t(2) << 20;
+        const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+        const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kPage - 1);
+        if (to > from)
+            madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#else
+        (void)p;
+        (void)bytes;
+#endif
     }
 
     T *m_data = nullptr;
