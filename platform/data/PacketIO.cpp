@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace data {
@@ -114,10 +115,18 @@ public:
 private:
     static bool isAscii(QByteArrayView bytes)
     {
-        for (char ch : bytes)
-            if (static_cast<unsigned char>(ch) >= 0x80)
-                return false;
-        return true;
+        // Eight bytes at a time: the high bits of all of them at once.
+        const char *s = bytes.data();
+        size_t n = size_t(bytes.size());
+        uint64_t high = 0;
+        for (; n >= 8; s += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, s, 8);
+            high |= w;
+        }
+        for (; n > 0; ++s, --n)
+            high |= uint64_t(static_cast<unsigned char>(*s));
+        return (high & 0x8080808080808080ull) == 0;
     }
     // The arena entry of a text (as TDataPacket::storeBlob lays it out), appended without
     // clearing the bytes first.
@@ -127,8 +136,9 @@ private:
             return 0;
         const size_t at = p.m_arena.size();
         const uint32_t len = uint32_t(bytes.size());
-        p.m_arena.append(reinterpret_cast<const char *>(&len), sizeof len);
-        p.m_arena.append(bytes.data(), size_t(bytes.size()));
+        char *to = p.m_arena.extend(sizeof len + size_t(len));
+        std::memcpy(to, &len, sizeof len);
+        std::memcpy(to + sizeof len, bytes.data(), size_t(len));
         return uint64_t(at) + 1;
     }
 };

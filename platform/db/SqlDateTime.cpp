@@ -164,19 +164,18 @@ bool TryIsoToDateTime(QByteArrayView s, rtl::TDateTime &value)
     // The form the database hands back for every stamp, "YYYY-MM-DD HH:MM:SS.mmm", read in one
     // pass; anything else (or a value out of range) takes the general reading.
     if (s.size() == 23 && s[4] == '-' && s[7] == '-' && s[10] == ' ' && s[13] == ':' && s[16] == ':' && s[19] == '.') {
-        const char *t = s.data();
+        const unsigned char *t = reinterpret_cast<const unsigned char *>(s.data());
+        unsigned g[23];
+        for (int i = 0; i < 23; ++i)
+            g[i] = unsigned(t[i]) - '0';
+        // The digit places must hold digits; the separators were checked above.
         unsigned bad = 0;
-        auto num = [&](int from, int count) {
-            int v = 0;
-            for (int i = from; i < from + count; ++i) {
-                const unsigned digit = unsigned(t[i] - '0');
-                bad |= digit > 9 ? 1u : 0u;
-                v = v * 10 + int(digit);
-            }
-            return v;
-        };
-        const int y = num(0, 4), m = num(5, 2), d = num(8, 2);
-        const int hh = num(11, 2), mi = num(14, 2), ss = num(17, 2), ms = num(20, 3);
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18, 20, 21, 22})
+            bad |= g[i] > 9 ? 1u : 0u;
+        const int y = int(g[0] * 1000 + g[1] * 100 + g[2] * 10 + g[3]);
+        const int m = int(g[5] * 10 + g[6]), d = int(g[8] * 10 + g[9]);
+        const int hh = int(g[11] * 10 + g[12]), mi = int(g[14] * 10 + g[15]), ss = int(g[17] * 10 + g[18]);
+        const int ms = int(g[20] * 100 + g[21] * 10 + g[22]);
         if (!bad && y >= 1 && m >= 1 && m <= 12 && d >= 1 && d <= 28 && hh <= 23 && mi <= 59 && ss <= 59) {
             const double date = double(daysFromCivil(y, unsigned(m), unsigned(d)) - kEpoch);
             const double time = (double(hh) * 3600000.0 + mi * 60000.0 + ss * 1000.0 + ms) / rtl::MSecsPerDay;
