@@ -15,6 +15,7 @@
 #include <QSqlResult>
 #include <QVariant>
 #include <cmath>
+#include <new>
 #include <sqlite3.h>
 
 namespace db {
@@ -685,33 +686,44 @@ void TADStatement::RowCells(TCell *cells) const
 {
     const int n = int(m_columns.size());
     if (d->sqlite) {
+        // One call into the statement a cell: its value is then read through the value
+        // routines, which neither lock nor check for a failed allocation again. The
+        // connection's lock is held across the row, so the values are protected.
         sqlite3_stmt *st = d->stmt;
+        sqlite3_mutex *lock = sqlite3_db_mutex(sqlite3_db_handle(st));
+        sqlite3_mutex_enter(lock);
         for (int c = 0; c < n; ++c) {
             TCell &cell = cells[c];
-            switch (sqlite3_column_type(st, c)) {
+            sqlite3_value *v = sqlite3_column_value(st, c);
+            switch (sqlite3_value_type(v)) {
             case SQLITE_INTEGER:
                 cell.Type = TCellType::Integer;
-                cell.Int = sqlite3_column_int64(st, c);
+                cell.Int = sqlite3_value_int64(v);
                 break;
             case SQLITE_FLOAT:
                 cell.Type = TCellType::Float;
-                cell.Float = sqlite3_column_double(st, c);
+                cell.Float = sqlite3_value_double(v);
                 break;
             case SQLITE_TEXT: {
                 cell.Type = TCellType::Text;
-                const unsigned char *t = sqlite3_column_text(st, c);
-                cell.Bytes = QByteArrayView(reinterpret_cast<const char *>(t), sqlite3_column_bytes(st, c));
+                const unsigned char *t = sqlite3_value_text(v);
+                if (!t) { // only when the text could not be allocated
+                    sqlite3_mutex_leave(lock);
+                    throw std::bad_alloc();
+                }
+                cell.Bytes = QByteArrayView(reinterpret_cast<const char *>(t), sqlite3_value_bytes(v));
                 break;
             }
             case SQLITE_BLOB: {
                 cell.Type = TCellType::Blob;
-                const void *b = sqlite3_column_blob(st, c);
-                cell.Bytes = QByteArrayView(static_cast<const char *>(b), sqlite3_column_bytes(st, c));
+                const void *b = sqlite3_value_blob(v);
+                cell.Bytes = QByteArrayView(static_cast<const char *>(b), sqlite3_value_bytes(v));
                 break;
             }
             default: cell.Type = TCellType::Null; break;
             }
         }
+        sqlite3_mutex_leave(lock);
         return;
     }
     for (int c = 0; c < n; ++c) {
