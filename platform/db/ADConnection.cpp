@@ -96,11 +96,15 @@ QString TADConnection::QtDriverFor(const QString &driverId)
 
 bool TADConnection::IsSQLite() const
 {
+    if (m_native) // asked once a row by writers: the open handle answers without the driver's name
+        return true;
     return QtDriverFor(DriverName()) == QStringLiteral("QSQLITE");
 }
 
 bool TADConnection::IsPostgreSQL() const
 {
+    if (m_native)
+        return false;
     return QtDriverFor(DriverName()) == QStringLiteral("QPSQL");
 }
 

@@ -12,8 +12,10 @@
 #include <QSqlRecord>
 #include <QLocale>
 #include <QSqlDriver>
+#include <QStringEncoder>
 #include <QSqlResult>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <sqlite3.h>
@@ -140,6 +142,8 @@ struct TADStatement::Impl
     std::vector<QVariant> values;
     bool refined = false;
     mutable std::vector<QByteArray> utf8; // Qt path: texts of the current row as UTF-8
+    QByteArray textBuffer;                // SQLite path: a bound text in UTF-8
+    QStringEncoder utf8Encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     QMetaObject::Connection closeLink;
 
     void release(bool deallocate = true)
@@ -175,8 +179,15 @@ struct TADStatement::Impl
                 break;
             }
             default: {
-                const QString t = v.toString();
-                rc = sqlite3_bind_text16(stmt, pos, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+                // Sent as UTF-8, the database's own encoding, through a buffer kept across
+                // binds: bound as UTF-16 the text would be copied and then converted again
+                // when the row is written.
+                const QString t = v.typeId() == QMetaType::QString ? *static_cast<const QString *>(v.constData())
+                                                                   : v.toString();
+                textBuffer.resize(std::max<qsizetype>(textBuffer.size(), utf8Encoder.requiredSpace(t.size())));
+                const char *end = utf8Encoder.appendToBuffer(textBuffer.data(), t);
+                rc = sqlite3_bind_text(stmt, pos, textBuffer.constData(), int(end - textBuffer.constData()),
+                                       SQLITE_TRANSIENT);
                 break;
             }
             }

@@ -5,6 +5,13 @@
 
 namespace ui {
 
+namespace {
+
+// Captions measured and kept per label before the list starts again.
+constexpr qsizetype kExtentsKept = 4096;
+
+} // namespace
+
 TLabel::TLabel(QWidget *parent, const QString &name) : TControl<QLabel>(parent, name)
 {
     setTextFormat(Qt::PlainText);
@@ -30,7 +37,6 @@ QSize TLabel::CaptionSize() const
     ensurePolished();
     const QString caption = text();
     const int align = QStyle::visualAlignment(caption.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, alignment());
-    const QFontMetrics fm = fontMetrics();
     int hextra = 2 * margin();
     int vextra = hextra;
     if (indent() > 0) {
@@ -43,7 +49,20 @@ QSize TLabel::CaptionSize() const
     // A label expands tabs; it keeps that flag beside its alignment.
     const int flags = (align & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | Qt::TextExpandTabs;
     const int width = (minimumWidth() > 0 ? minimumWidth() : 2000) - hextra - margins.left() - margins.right();
-    const QRect text = fm.boundingRect(0, 0, width, 2000, flags, caption);
+    const QFont &f = font();
+    const int dpi = logicalDpiY();
+    if (m_extents.Flags != flags || m_extents.Width != width || m_extents.Dpi != dpi || m_extents.Font != f
+        || m_extents.Sizes.size() >= kExtentsKept) {
+        m_extents.Sizes.clear();
+        m_extents.Font = f;
+        m_extents.Dpi = dpi;
+        m_extents.Flags = flags;
+        m_extents.Width = width;
+    }
+    auto known = m_extents.Sizes.constFind(caption);
+    if (known == m_extents.Sizes.cend())
+        known = m_extents.Sizes.insert(caption, fontMetrics().boundingRect(0, 0, width, 2000, flags, caption).size());
+    const QSize text = *known;
     return QSize(text.width() + hextra + margins.left() + margins.right(),
                  text.height() + vextra + margins.top() + margins.bottom())
         .expandedTo(minimumSize());

@@ -4,6 +4,8 @@
 #include "platform/ui/UiExport.h"
 #include "platform/ui/UiTypes.h"
 
+#include <QFont>
+#include <QHash>
 #include <QLabel>
 
 namespace ui {
@@ -37,6 +39,17 @@ private:
     void FitToCaption();
     // The size sizeHint gives for the caption, without its layouts for the other sizes.
     QSize CaptionSize() const;
+    // The text's extent by caption, for the font, screen and layout width it was measured
+    // with: a progress label comes back to the same few captions again and again.
+    struct TTextExtents
+    {
+        QFont Font;
+        int Dpi = 0;
+        int Flags = 0;
+        int Width = 0;
+        QHash<QString, QSize> Sizes;
+    };
+    mutable TTextExtents m_extents;
 
     bool m_autoSize = true;
     bool m_transparent = true;

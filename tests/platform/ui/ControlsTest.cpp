@@ -207,11 +207,15 @@ TEST(TLabel, AutoSizeEqualsTheFullSizeHint)
     for (bool bold : {false, true}) {
         for (TAlignment alignment : alignments) {
             auto *label = new TLabel(&form);
-            label->setFont(MakeFont(u"MS Sans Serif"_s, 8, bold));
             label->SetAlignment(alignment);
-            for (const QString &caption : captions) {
-                label->SetCaption(caption);
-                EXPECT_EQ(label->size(), label->sizeHint()) << caption.toStdString() << " " << alignment;
+            // Twice, and again in a larger font: a caption shown before is measured anew
+            // when the font changed.
+            for (int size : {8, 8, 12}) {
+                label->setFont(MakeFont(u"MS Sans Serif"_s, size, bold));
+                for (const QString &caption : captions) {
+                    label->SetCaption(caption);
+                    EXPECT_EQ(label->size(), label->sizeHint()) << caption.toStdString() << " " << alignment;
+                }
             }
             label->setMargin(2);
             label->setMinimumWidth(30);
