@@ -6,8 +6,8 @@
 //  - one INSERT ... SELECT per table (what a copy without per-row rules would cost).
 // The loop runs before, between and after the engine runs; each engine run is measured against
 // the mean of the two loop runs around it, so that the database's growth weighs on both alike.
-// The longest pause of the event loop during an engine run is the longest gap between two turns
-// of a zero-interval timer.
+// The longest pause of the event loop during an engine run is the longest gap between two
+// wake-ups of the event dispatcher.
 // Usage: bench_copy [rows ...]   (default 10000 50000 250000; a scenario has about 69 rows per
 //                                 employee)
 //        bench_copy --pg [employees-per-scenario]   the copy on PostgreSQL (BenchCopyPg.cpp)
@@ -20,10 +20,10 @@
 #include "scenario_copy/UNmTavex.h"
 #include "support/UGnLibre.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStringList>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
@@ -144,27 +144,25 @@ double InsertSelect(Native &db, int year)
     return timer.nsecsElapsed() / 1e9;
 }
 
-// The longest time between two turns of the event loop while it runs.
+// The longest time between two turns of the event loop while it runs: each turn wakes the
+// event dispatcher, which says so. (A zero-interval timer would measure the same gaps but put
+// a timer event of its own into every turn of the run it measures.)
 class PauseMeter
 {
 public:
-    PauseMeter()
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
-    }
     void Start()
     {
         m_longest = 0;
         m_turns = 0;
         m_clock.start();
         m_last = 0;
-        m_timer.start();
+        m_link = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                                  [this] { Tick(); });
     }
     void Stop()
     {
         Tick();
-        m_timer.stop();
+        QObject::disconnect(m_link);
     }
     double LongestMs() const { return m_longest / 1e6; }
     qint64 Turns() const { return m_turns; }
@@ -177,7 +175,7 @@ private:
         m_last = now;
         ++m_turns;
     }
-    QTimer m_timer;
+    QMetaObject::Connection m_link;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;

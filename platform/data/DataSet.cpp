@@ -190,6 +190,11 @@ TField *TDataSet::Fields(int index) const
 
 TField *TDataSet::FindField(const QString &fieldName) const
 {
+    // Names are nearly always asked as declared: the exact match first, which is a plain
+    // comparison of the characters.
+    for (TField *f : m_fields)
+        if (f->FieldName() == fieldName)
+            return f;
     for (TField *f : m_fields)
         if (f->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
             return f;

@@ -150,12 +150,27 @@ TDateTime Now()
 #if defined(Q_OS_UNIX)
     // localtime_r keeps the time zone that the C library last read, where QDateTime reads it
     // again (a file status check) on every call; a copy stamps every row with the time.
+    // Within one second only the milliseconds change: the local date and time of the second
+    // are kept per thread.
+    struct Second
+    {
+        time_t At = -1;
+        TDateTime Day = 0;
+        Word Hour = 0, Minute = 0, Sec = 0;
+    };
+    thread_local Second last;
     timespec clock;
-    tm local;
-    if (clock_gettime(CLOCK_REALTIME, &clock) == 0 && localtime_r(&clock.tv_sec, &local)) {
-        return ComposeDateTime(EncodeDate(Word(local.tm_year + 1900), Word(local.tm_mon + 1), Word(local.tm_mday)),
-                               EncodeTime(Word(local.tm_hour), Word(local.tm_min), Word(std::min(local.tm_sec, 59)),
-                                          Word(clock.tv_nsec / 1000000)));
+    if (clock_gettime(CLOCK_REALTIME, &clock) == 0) {
+        tm local;
+        if (clock.tv_sec != last.At && localtime_r(&clock.tv_sec, &local)) {
+            last.At = clock.tv_sec;
+            last.Day = EncodeDate(Word(local.tm_year + 1900), Word(local.tm_mon + 1), Word(local.tm_mday));
+            last.Hour = Word(local.tm_hour);
+            last.Minute = Word(local.tm_min);
+            last.Sec = Word(std::min(local.tm_sec, 59));
+        }
+        if (clock.tv_sec == last.At)
+            return ComposeDateTime(last.Day, EncodeTime(last.Hour, last.Minute, last.Sec, Word(clock.tv_nsec / 1000000)));
     }
 #endif
     const QDateTime now = QDateTime::currentDateTime();
