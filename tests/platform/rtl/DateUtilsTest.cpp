@@ -1,5 +1,7 @@
 #include "platform/rtl/DateUtils.h"
 
+#include <QDateTime>
+#include <QThread>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -104,4 +106,19 @@ TEST(DateUtils, NowIsTheLocalTime)
     const double ms = 1.0 / 86400000;
     EXPECT_GE(now, before - ms / 2);
     EXPECT_LE(now, after + ms / 2);
+    // Read again and again across a change of second: the kept second never shows a stale time.
+    const int startSecond = QTime::currentTime().second();
+    TDateTime last = now;
+    for (int i = 0; i < 2000 && QTime::currentTime().second() == startSecond; ++i) {
+        const TDateTime b = QDateTimeToDateTime(QDateTime::currentDateTime());
+        const TDateTime n = Now();
+        const TDateTime a = QDateTimeToDateTime(QDateTime::currentDateTime());
+        ASSERT_GE(n, b - ms / 2);
+        ASSERT_LE(n, a + ms / 2);
+        ASSERT_GE(n, last);
+        last = n;
+        QThread::usleep(1000);
+    }
+    const TDateTime b = QDateTimeToDateTime(QDateTime::currentDateTime());
+    EXPECT_GE(Now(), b - ms / 2);
 }
