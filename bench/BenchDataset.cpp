@@ -86,8 +86,9 @@ int main(int argc, char **argv)
     std::printf("rows: select %d x 12 columns, insert %d one commit each\n", selectRows, insertRows);
 
     // --- Select: a sqlite3 step loop reading every cell by its stored kind, against the
-    // client dataset's Open over a provider; alternated, best of three each. The raw data is
-    // what the loop reads: 8 bytes a number, the bytes of a text.
+    // client dataset's Open over a provider; alternated, best of seven each (the machine's
+    // speed wanders). The raw data is what the loop reads: 8 bytes a number, the bytes of a
+    // text.
     sqlite3 *native = *static_cast<sqlite3 *const *>(conn.Database().driver()->handle().constData());
     Provider selProvider(conn, u"SRC"_s);
     data::TClientDataSet sel;
@@ -98,7 +99,7 @@ int main(int argc, char **argv)
     qint64 loopNs = INT64_MAX, openNs = INT64_MAX, walkNs = INT64_MAX;
     size_t rawBytes = 0, heapBytes = 0;
     double checksumLoop = 0, checksumData = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 7; ++round) {
         t.start();
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(native, "SELECT * FROM SRC", -1, &st, nullptr) != SQLITE_OK) {
