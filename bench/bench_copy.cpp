@@ -6,6 +6,7 @@
 //  - one INSERT ... SELECT per table (what a copy without per-row rules would cost).
 // The loop runs before, between and after the engine runs; each engine run is measured against
 // the mean of the two loop runs around it, so that the database's growth weighs on both alike.
+// Small sizes repeat that sequence and print the median ratio and the lowest.
 // The longest pause of the event loop during an engine run is the longest gap between two
 // wake-ups of the event dispatcher.
 // Usage: bench_copy [rows ...]   (default 10000 50000 250000; a scenario has about 69 rows per
@@ -224,6 +225,16 @@ EngineRun Engine(int year, bool shown)
     return run;
 }
 
+// Short runs are repeated: a fraction of a second is at the mercy of the machine's moments.
+int RepeatsFor(qint64 rows) { return rows <= 20000 ? 5 : rows <= 100000 ? 3 : 1; }
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 void RunSize(int wantedRows)
 {
     const int employees = std::max(1, int(wantedRows / kRowsPerEmployee + 0.5));
@@ -233,39 +244,52 @@ void RunSize(int wantedRows)
     qint64 rows = 0;
     for (const tavex::TBudgetTable &t : tavex::BudgetTables())
         rows += db.Count(QString::fromUtf16(t.TableName), kSourceYear);
+    std::printf("scenario: %d employees, %lld rows in 9 tables\n", employees, static_cast<long long>(rows));
 
-    // Years: loop 2031, shown 2032, loop 2033, hidden 2034, loop 2035, INSERT ... SELECT 2036.
-    const double loop1 = BareLoop(db, 2031);
-    const EngineRun shown = Engine(2032, true);
-    const double loop2 = BareLoop(db, 2033);
-    const EngineRun hidden = Engine(2034, false);
-    const double loop3 = BareLoop(db, 2035);
-    const double bulk = InsertSelect(db, 2036);
+    // Each repeat takes five new years: loop, shown, loop, hidden, loop; then one more year
+    // for INSERT ... SELECT.
+    const int repeats = RepeatsFor(rows);
+    std::vector<double> shownRatios, hiddenRatios;
+    double longestShown = 0, longestHidden = 0, lastShown = 0;
+    int year = 2031;
+    for (int r = 0; r < repeats; ++r, year += 5) {
+        const double loop1 = BareLoop(db, year);
+        const EngineRun shown = Engine(year + 1, true);
+        const double loop2 = BareLoop(db, year + 2);
+        const EngineRun hidden = Engine(year + 3, false);
+        const double loop3 = BareLoop(db, year + 4);
+        shownRatios.push_back((loop1 + loop2) / 2 / shown.Seconds);
+        hiddenRatios.push_back((loop2 + loop3) / 2 / hidden.Seconds);
+        longestShown = std::max(longestShown, shown.PauseMs);
+        longestHidden = std::max(longestHidden, hidden.PauseMs);
+        lastShown = shown.Seconds;
+        std::printf("  bare per-row commit loop: %7.3f s, %7.3f s, %7.3f s  (%.1f us a row)\n", loop1, loop2, loop3,
+                    1e6 * (loop1 + loop2 + loop3) / 3 / double(rows));
+        std::printf("  engine, form shown:       %7.3f s  (%.1f us a row), longest pause %.1f ms, %lld loop turns\n",
+                    shown.Seconds, 1e6 * shown.Seconds / double(rows), shown.PauseMs,
+                    static_cast<long long>(shown.Turns));
+        std::printf("  engine, form hidden:      %7.3f s  (%.1f us a row), longest pause %.1f ms\n", hidden.Seconds,
+                    1e6 * hidden.Seconds / double(rows), hidden.PauseMs);
+        std::fflush(stdout);
+    }
+    const double bulk = InsertSelect(db, year);
     for (const tavex::TBudgetTable &t : tavex::BudgetTables()) {
         const QString table = QString::fromUtf16(t.TableName);
         const qint64 source = db.Count(table, kSourceYear);
-        for (int year = 2031; year <= 2036; ++year)
-            if (db.Count(table, year) != source)
-                BenchFail(u"recuentos distintos en %1, año %2"_s.arg(table).arg(year));
+        for (int y = 2031; y <= year; ++y)
+            if (db.Count(table, y) != source)
+                BenchFail(u"recuentos distintos en %1, año %2"_s.arg(table).arg(y));
     }
-    const double shownAnchor = (loop1 + loop2) / 2;
-    const double hiddenAnchor = (loop2 + loop3) / 2;
 
-    std::printf("scenario: %d employees, %lld rows in 9 tables\n", employees, static_cast<long long>(rows));
-    std::printf("  bare per-row commit loop: %7.3f s, %7.3f s, %7.3f s  (%.1f us a row)\n", loop1, loop2, loop3,
-                1e6 * (loop1 + loop2 + loop3) / 3 / double(rows));
-    std::printf("  engine, form shown:       %7.3f s  (%.1f us a row), longest pause %.1f ms, %lld loop turns\n",
-                shown.Seconds, 1e6 * shown.Seconds / double(rows), shown.PauseMs, static_cast<long long>(shown.Turns));
-    std::printf("  engine, form hidden:      %7.3f s  (%.1f us a row), longest pause %.1f ms\n", hidden.Seconds,
-                1e6 * hidden.Seconds / double(rows), hidden.PauseMs);
     std::printf("  INSERT ... SELECT:        %7.3f s\n", bulk);
-    std::printf("ratio engine-shown/bare-loop rows=%lld: %.3f\n", static_cast<long long>(rows), shownAnchor / shown.Seconds);
-    std::printf("ratio engine-hidden/bare-loop rows=%lld: %.3f\n", static_cast<long long>(rows),
-                hiddenAnchor / hidden.Seconds);
-    std::printf("ratio engine-shown/insert-select rows=%lld: %.4f\n", static_cast<long long>(rows), bulk / shown.Seconds);
-    std::printf("ratio longest-pause/50ms rows=%lld: %.3f (%.1f ms shown, %.1f ms hidden)\n",
-                static_cast<long long>(rows), std::max(shown.PauseMs, hidden.PauseMs) / 50, shown.PauseMs,
-                hidden.PauseMs);
+    const long long n = static_cast<long long>(rows);
+    std::printf("ratio engine-shown/bare-loop rows=%lld: %.3f (median of %d, min %.3f)\n", n, Median(shownRatios),
+                repeats, *std::min_element(shownRatios.begin(), shownRatios.end()));
+    std::printf("ratio engine-hidden/bare-loop rows=%lld: %.3f (median of %d, min %.3f)\n", n, Median(hiddenRatios),
+                repeats, *std::min_element(hiddenRatios.begin(), hiddenRatios.end()));
+    std::printf("ratio engine-shown/insert-select rows=%lld: %.4f\n", n, bulk / lastShown);
+    std::printf("ratio longest-pause/50ms rows=%lld: %.3f (%.1f ms shown, %.1f ms hidden)\n", n,
+                std::max(longestShown, longestHidden) / 50, longestShown, longestHidden);
     std::fflush(stdout);
 }
 
