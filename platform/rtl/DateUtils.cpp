@@ -170,7 +170,8 @@ TDateTime Now()
             last.Sec = Word(std::min(local.tm_sec, 59));
         }
         if (clock.tv_sec == last.At)
-            return ComposeDateTime(last.Day, EncodeTime(last.Hour, last.Minute, last.Sec, Word(clock.tv_nsec / 1000000)));
+            return ComposeDateTime(last.Day,
+                                   EncodeTime(last.Hour, last.Minute, last.Sec, Word(clock.tv_nsec / 1000000)));
     }
 #endif
     const QDateTime now = QDateTime::currentDateTime();
