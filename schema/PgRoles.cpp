@@ -1,9 +1,9 @@
 #include "schema/PgRoles.h"
 
 #include "platform/db/DatabaseLocation.h"
+#include "platform/db/PgNative.h"
 
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -15,17 +15,6 @@ using namespace Qt::StringLiterals;
 namespace schema {
 
 namespace {
-
-PGconn* nativeHandle(const QSqlDatabase& db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant h = db.driver()->handle();
-    // PGconn is a typedef of struct pg_conn; Qt registers the pointer under that name.
-    if (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn* const*>(h.constData());
-}
 
 // libpq's quoting, which knows the connection's encoding.
 QString quoted(PGconn* conn, const QByteArray& text, bool identifier)
@@ -53,7 +42,7 @@ bool CreateLoginRole(QSqlDatabase& db, const QString& userCode, const QByteArray
             *error = message;
         return false;
     };
-    PGconn* conn = nativeHandle(db);
+    PGconn* conn = db::pg::Handle(db);
     if (!conn)
         return fail(u"No se puede crear el usuario de la base de datos: la conexión no es de PostgreSQL."_s);
     const QByteArray role = LoginRoleName(userCode).toUtf8();

@@ -1,8 +1,10 @@
 #pragma once
 
 // The PostgreSQL side of the db layer: statements run through libpq on the native handle of
-// the Qt connection (QPSQL opens and closes it; everything else is ours). Internal to nv_db.
+// the Qt connection (QPSQL opens and closes it; everything else is ours). Internal to nv_db,
+// but for Handle, which the schema tools use too.
 
+#include "platform/db/DbExport.h"
 #include "platform/db/FieldType.h"
 
 #include <QByteArray>
@@ -22,7 +24,7 @@ struct TColumnInfo;
 namespace pg {
 
 // The libpq connection under an open QPSQL connection; nullptr when there is none.
-PGconn *Handle(const QSqlDatabase &database);
+DB_API PGconn *Handle(const QSqlDatabase &database);
 
 // The error of a failed result (or of the connection when there is no result), in one line
 // with the server's detail after it.
